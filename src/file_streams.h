@@ -1,0 +1,52 @@
+// The source and destination map files, as byte source and sink.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "map/map_types.h"
+
+namespace kovastep {
+
+// The source map, opened for binary reading; opening never creates a file.
+class FileSource final : public ByteSource {
+public:
+    static std::unique_ptr<FileSource> open(const char* path);
+    ~FileSource() override;
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    ReadResult read(std::span<Byte> buffer) override;
+    RewindOutcome rewind() override;
+
+private:
+    explicit FileSource(int fd) : fd_(fd) {}
+    int fd_;
+};
+
+// The destination map, created exclusively: creation fails when anything of
+// that name exists, a link included, so no file is ever overwritten.
+class FileSink final : public ByteSink {
+public:
+    static constexpr std::size_t kBufferSize = 64 * 1024;
+
+    static std::unique_ptr<FileSink> createNew(const char* path);
+    ~FileSink() override;
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+
+    WriteOutcome write(std::span<const Byte> bytes) override;
+    // Writes what is buffered and closes the file; either may fail.
+    WriteOutcome finish() override;
+
+private:
+    explicit FileSink(int fd);
+    WriteOutcome writeThrough(std::span<const Byte> bytes);
+    WriteOutcome flush();
+
+    int fd_;
+    std::vector<Byte> buffer_;
+    std::size_t buffered_ = 0;
+};
+
+}  // namespace kovastep

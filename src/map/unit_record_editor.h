@@ -1,0 +1,48 @@
+// Follows the unit records inside the units window and rewrites the bytes
+// that carry a monster's level. It sees one byte at a time, cannot look ahead
+// or back, and knows a record only by its marks at fixed offsets.
+#pragma once
+
+#include "map/map_types.h"
+
+namespace kovastep {
+
+inline constexpr std::size_t kLayout10RecordSize = 70;
+inline constexpr std::size_t kLayout13RecordSize = 48;
+
+// Offsets within a unit record.
+inline constexpr std::size_t kFirstMarkOffset = 0;
+inline constexpr std::size_t kSecondMarkOffset = 4;
+inline constexpr std::size_t kLevelOffset = 10;
+inline constexpr std::size_t kLinkedOffset = 20;      // layout 13: moves with the level
+inline constexpr std::size_t kFixedOffset = 32;       // layout 13: always written as kFixedValue
+inline constexpr std::size_t kClosingMarkOffset = 42; // layout 13
+
+inline constexpr Byte kRecordMark = 0x80;
+inline constexpr Byte kFixedValue = 0x0A;
+inline constexpr Byte kLowestLevel = 1;
+inline constexpr Byte kHighestLevel = 4;
+
+static_assert(kClosingMarkOffset < kLayout13RecordSize);
+static_assert(kLevelOffset < kLinkedOffset && kLinkedOffset < kFixedOffset);
+
+class UnitRecordEditor {
+public:
+    UnitRecordEditor(MapLayout layout, LevelMode mode, EchoSink& echo);
+
+    // Takes one byte read inside the units window; returns the byte to write.
+    Byte edit(Byte value);
+
+private:
+    Byte editLayout10(Byte value);
+    Byte editLayout13(Byte value);
+    Byte applyLevelRule(Byte level);
+
+    MapLayout layout_;
+    LevelMode mode_;
+    EchoSink& echo_;
+    std::size_t position_ = 0;  // offset in a record of the next byte; 0 while searching
+    int levelStep_ = 0;         // how the level rule moved this record's level: -1, 0 or +1
+};
+
+}  // namespace kovastep

@@ -1,0 +1,33 @@
+// The banner and every console message of the tool, with its exact text.
+#pragma once
+
+#include <string_view>
+
+namespace kovastep {
+
+enum class Message {
+    MissingArguments,
+    SampleShallow,
+    IncorrectMode,
+    SampleCross,
+    SameNames,
+    NoSource,
+    NotAMap,
+    NotSupported,
+    CanNotRead,
+    Converting,
+    DestExists,
+    CanNotWrite,
+    Done,
+    NoChanges,
+};
+
+// A message as written to a text-mode stream: "\n" stands for the platform's
+// line end.
+std::string_view messageText(Message message);
+
+// The two leading line ends and the 12 framed rows, frame characters as code
+// page 437 bytes.
+std::string_view bannerText();
+
+}  // namespace kovastep

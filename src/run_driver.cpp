@@ -1,0 +1,114 @@
+#include "run_driver.h"
+
+#include <cstring>
+#include <optional>
+
+#include "file_streams.h"
+#include "map/conversion_pass.h"
+#include "map/header_check.h"
+
+namespace kovastep {
+
+namespace {
+
+std::optional<LevelMode> levelModeFromArgument(const char* argument) {
+    switch (argument[0]) {
+        case '+': return LevelMode::Raise;
+        case '-': return LevelMode::Lower;
+        default: return std::nullopt;  // an empty argument too
+    }
+}
+
+char foldAsciiLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Only the letters A to Z are folded; paths are compared as typed.
+bool sameNameIgnoringCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b) {
+        if (foldAsciiLetter(*a) != foldAsciiLetter(*b)) return false;
+    }
+    return *a == *b;
+}
+
+int fail(Console& console, Message message) {
+    console.message(message);
+    return kExitFailure;
+}
+
+}  // namespace
+
+int runDriver(int argc, const char* const argv[], Console& console) {
+    console.banner();
+
+    if (argc < 4) {
+        console.message(Message::MissingArguments);
+        return fail(console, Message::SampleShallow);
+    }
+    const std::optional<LevelMode> mode = levelModeFromArgument(argv[3]);
+    if (!mode) {
+        console.message(Message::IncorrectMode);
+        return fail(console, Message::SampleCross);
+    }
+    const char* sourcePath = argv[1];
+    const char* destinationPath = argv[2];
+    if (sameNameIgnoringCase(sourcePath, destinationPath)) {
+        return fail(console, Message::SameNames);
+    }
+
+    std::unique_ptr<FileSource> source = FileSource::open(sourcePath);
+    if (!source) {
+        return fail(console, Message::NoSource);
+    }
+
+    const HeaderCheckResult header = checkMapHeader(*source);
+    switch (header.outcome) {
+        case HeaderOutcome::NotAMap: return fail(console, Message::NotAMap);
+        case HeaderOutcome::NotSupported: return fail(console, Message::NotSupported);
+        case HeaderOutcome::Unreadable: return fail(console, Message::CanNotRead);
+        case HeaderOutcome::StampMissing:
+        case HeaderOutcome::Map: break;
+    }
+
+    // Announced once the stamp has been tried, before its outcome is acted on.
+    console.message(Message::Converting);
+    if (header.outcome == HeaderOutcome::StampMissing) {
+        return fail(console, Message::CanNotRead);
+    }
+
+    // A source that cannot go back (a pipe) would lose its first 40 bytes.
+    if (source->rewind() == RewindOutcome::Failed) {
+        return fail(console, Message::CanNotRead);
+    }
+
+    std::unique_ptr<FileSink> destination = FileSink::createNew(destinationPath);
+    if (!destination) {
+        return fail(console, Message::DestExists);
+    }
+
+    ConversionPass pass(*header.header, *mode, console);
+    const PassResult result = pass.run(*source, *destination);
+    source.reset();
+    switch (result.outcome) {
+        case PassOutcome::ReadFailed:
+            destination->finish();
+            return fail(console, Message::CanNotRead);
+        case PassOutcome::WriteFailed:
+            destination->finish();
+            return fail(console, Message::CanNotWrite);
+        case PassOutcome::Completed: break;
+    }
+
+    // The last buffered bytes reach the file only now; a failure here is a
+    // failed copy, never a success.
+    if (destination->finish() == WriteOutcome::Failed) {
+        return fail(console, Message::CanNotWrite);
+    }
+    console.message(result.unitsSectionFound ? Message::Done : Message::NoChanges);
+    return kExitSuccess;
+}
+
+int runDriver(int argc, const char* const argv[]) {
+    Console console(stdout, frameStyleForStandardOutput());
+    return runDriver(argc, argv, console);
+}
+
+}  // namespace kovastep

@@ -1,0 +1,76 @@
+// In-memory byte source and sink for tests; either can be made to fail at a
+// chosen byte.
+#pragma once
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "map/map_types.h"
+
+namespace kovastep::testing {
+
+class MemorySource final : public ByteSource {
+public:
+    static constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
+
+    explicit MemorySource(std::vector<Byte> bytes, std::size_t failAt = kNever,
+                          RewindOutcome rewindOutcome = RewindOutcome::Rewound)
+        : bytes_(std::move(bytes)), failAt_(failAt), rewindOutcome_(rewindOutcome) {}
+
+    // Delivers bytes until the end, or until the byte at failAt, which fails.
+    ReadResult read(std::span<Byte> buffer) override {
+        const std::size_t limit = std::min(bytes_.size(), failAt_);
+        const std::size_t count = std::min(buffer.size(), limit - std::min(limit, position_));
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), count, buffer.begin());
+        position_ += count;
+        if (count == buffer.size()) return {count, ReadStatus::Delivered};
+        return {count, position_ == failAt_ ? ReadStatus::Failed : ReadStatus::End};
+    }
+
+    RewindOutcome rewind() override {
+        if (rewindOutcome_ == RewindOutcome::Rewound) position_ = 0;
+        return rewindOutcome_;
+    }
+
+    std::size_t position() const { return position_; }
+
+private:
+    std::vector<Byte> bytes_;
+    std::size_t failAt_;
+    RewindOutcome rewindOutcome_;
+    std::size_t position_ = 0;
+};
+
+// Keeps what is written; the write that would take it past `capacity` bytes
+// fails after storing what fits, like a full disk.
+class MemorySink final : public ByteSink {
+public:
+    explicit MemorySink(std::size_t capacity = std::numeric_limits<std::size_t>::max()) : capacity_(capacity) {}
+
+    WriteOutcome write(std::span<const Byte> bytes) override {
+        const std::size_t room = capacity_ - std::min(capacity_, bytes_.size());
+        const std::size_t take = std::min(room, bytes.size());
+        bytes_.insert(bytes_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
+        return take == bytes.size() ? WriteOutcome::Written : WriteOutcome::Failed;
+    }
+    WriteOutcome finish() override { return WriteOutcome::Written; }
+
+    const std::vector<Byte>& bytes() const { return bytes_; }
+
+private:
+    std::size_t capacity_;
+    std::vector<Byte> bytes_;
+};
+
+class StringEcho final : public EchoSink {
+public:
+    void echo(std::string_view text) override { text_ += text; }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+}  // namespace kovastep::testing

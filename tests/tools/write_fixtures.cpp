@@ -1,0 +1,73 @@
+// Writes the maps of the end-to-end tests into a folder: the sample maps and
+// what the tool must make of them under "+" and "-", a map without a units
+// section, and a map of real size. `kovastep_fixtures DIR`.
+#include <cstdio>
+#include <string>
+
+#include "map_fixture.h"
+
+namespace {
+
+using namespace kovastep;
+using namespace kovastep::fixture;
+
+bool writeFile(const std::string& path, const Bytes& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+MapSpec convertedSpec(const MapSpec& spec, const std::vector<Unit>& units, LevelMode mode,
+                      std::size_t terrainSize) {
+    std::vector<Unit> converted;
+    for (const Unit& unit : units) converted.push_back(fixture::converted(unit, spec.layout, mode));
+    return typicalMap(spec.layout, spec.stamp, converted, terrainSize);
+}
+
+// name.alm, name.raised.alm and name.lowered.alm.
+bool writeWithConversions(const std::string& dir, const std::string& name, MapLayout layout, const MapStamp& stamp,
+                          const std::vector<Unit>& units, std::size_t terrainSize) {
+    const MapSpec spec = typicalMap(layout, stamp, units, terrainSize);
+    return writeFile(dir + "/" + name + ".alm", build(spec)) &&
+           writeFile(dir + "/" + name + ".raised.alm", build(convertedSpec(spec, units, LevelMode::Raise, terrainSize))) &&
+           writeFile(dir + "/" + name + ".lowered.alm", build(convertedSpec(spec, units, LevelMode::Lower, terrainSize)));
+}
+
+std::vector<Unit> manyUnits(std::size_t count) {
+    std::vector<Unit> units;
+    for (std::size_t i = 0; i < count; ++i) {
+        Unit unit;
+        unit.level = static_cast<Byte>(i % 9 < 7 ? 1 + i % 4 : 0);
+        unit.linked = static_cast<Byte>(0x40 + i);
+        unit.x = static_cast<Byte>(i);
+        units.push_back(unit);
+    }
+    return units;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        std::fputs("usage: kovastep_fixtures DIR\n", stderr);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const MapSpec shallow = sampleMap(MapLayout::Layout13);
+    const MapSpec cross = sampleMap(MapLayout::Layout10);
+
+    MapSpec noUnits = shallow;
+    std::erase_if(noUnits.sections, [](const Section& s) { return s.number == 6; });
+
+    const bool ok =
+        writeWithConversions(dir, "shallow", shallow.layout, shallow.stamp, sampleUnits(MapLayout::Layout13), 2304) &&
+        writeWithConversions(dir, "cross", cross.layout, cross.stamp, sampleUnits(MapLayout::Layout10), 2304) &&
+        writeWithConversions(dir, "large", MapLayout::Layout13, MapStamp{0x02, 0, 0, 0}, manyUnits(800), 65536) &&
+        writeFile(dir + "/nounits.alm", build(noUnits));
+    if (!ok) {
+        std::fprintf(stderr, "kovastep_fixtures: can not write into %s\n", dir.c_str());
+        return 1;
+    }
+    return 0;
+}

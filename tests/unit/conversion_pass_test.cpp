@@ -1,0 +1,169 @@
+#include "map/conversion_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "map_fixture.h"
+#include "memory_streams.h"
+
+namespace kovastep {
+namespace {
+
+using fixture::Bytes;
+using testing::MemorySink;
+using testing::MemorySource;
+using testing::StringEcho;
+
+struct Converted {
+    PassResult result;
+    Bytes bytes;
+    std::string echo;
+};
+
+Converted runPass(const Bytes& input, const MapHeader& header, LevelMode mode, std::size_t blockSize = kPassBlockSize,
+                  std::size_t failReadAt = MemorySource::kNever,
+                  std::size_t sinkCapacity = std::numeric_limits<std::size_t>::max()) {
+    MemorySource source(input, failReadAt);
+    MemorySink sink(sinkCapacity);
+    StringEcho echo;
+    ConversionPass pass(header, mode, echo);
+    const PassResult result = pass.run(source, sink, blockSize);
+    return {result, sink.bytes(), echo.text()};
+}
+
+// The rules taken literally, one byte at a time: read, locate, edit in the window.
+Converted referencePass(const Bytes& input, const MapHeader& header, LevelMode mode) {
+    SectionLocator locator(header);
+    StringEcho echo;
+    UnitRecordEditor editor(header.layout, mode, echo);
+    Bytes out;
+    for (Byte b : input) {
+        locator.feed(b);
+        out.push_back(locator.unitsWindowOpen() ? editor.edit(b) : b);
+    }
+    return {{PassOutcome::Completed, locator.unitsSectionFound()}, out, echo.text()};
+}
+
+MapHeader headerOf(const fixture::MapSpec& spec) { return {spec.layout, spec.stamp}; }
+
+fixture::MapSpec withUnitsConverted(const fixture::MapSpec& spec, const std::vector<fixture::Unit>& units,
+                                    LevelMode mode) {
+    std::vector<fixture::Unit> expected;
+    for (const auto& unit : units) expected.push_back(fixture::converted(unit, spec.layout, mode));
+    return fixture::typicalMap(spec.layout, spec.stamp, expected);
+}
+
+struct SampleCase {
+    MapLayout layout;
+    LevelMode mode;
+    std::size_t blockSize;
+};
+
+class SampleMapPassTest : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(SampleMapPassTest, ConvertsEveryUnitAndNothingElse) {
+    const SampleCase& c = GetParam();
+    const auto units = fixture::sampleUnits(c.layout);
+    const fixture::MapSpec spec = fixture::sampleMap(c.layout);
+    const Converted converted = runPass(fixture::build(spec), headerOf(spec), c.mode, c.blockSize);
+    EXPECT_EQ(converted.result.outcome, PassOutcome::Completed);
+    EXPECT_TRUE(converted.result.unitsSectionFound);
+    EXPECT_EQ(converted.bytes, fixture::build(withUnitsConverted(spec, units, c.mode)));
+    EXPECT_EQ(converted.echo, fixture::echoFor(c.layout, units, c.mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayoutsBothModes, SampleMapPassTest,
+                         ::testing::ValuesIn(std::vector<SampleCase>{
+                             {MapLayout::Layout13, LevelMode::Raise, kPassBlockSize},
+                             {MapLayout::Layout13, LevelMode::Lower, kPassBlockSize},
+                             {MapLayout::Layout10, LevelMode::Raise, kPassBlockSize},
+                             {MapLayout::Layout10, LevelMode::Lower, kPassBlockSize},
+                             {MapLayout::Layout13, LevelMode::Raise, 1},
+                             {MapLayout::Layout10, LevelMode::Lower, 7},
+                         }));
+
+TEST(ConversionPass, MapWithoutUnitsSectionIsCopiedExactly) {
+    fixture::MapSpec spec = fixture::sampleMap(MapLayout::Layout13);
+    std::erase_if(spec.sections, [](const fixture::Section& s) { return s.number == 6; });
+    const Bytes input = fixture::build(spec);
+    const Converted converted = runPass(input, headerOf(spec), LevelMode::Raise);
+    EXPECT_EQ(converted.result.outcome, PassOutcome::Completed);
+    EXPECT_FALSE(converted.result.unitsSectionFound);
+    EXPECT_EQ(converted.bytes, input);
+    EXPECT_EQ(converted.echo, "");
+}
+
+TEST(ConversionPass, ReadFailureKeepsEveryByteBeforeIt) {
+    const fixture::MapSpec spec = fixture::sampleMap(MapLayout::Layout13);
+    const Bytes input = fixture::build(spec);
+    const Bytes expected = referencePass(input, headerOf(spec), LevelMode::Raise).bytes;
+    for (std::size_t failAt : {std::size_t{0}, std::size_t{1}, std::size_t{9000}, input.size() - 1}) {
+        const Converted converted = runPass(input, headerOf(spec), LevelMode::Raise, 4096, failAt);
+        EXPECT_EQ(converted.result.outcome, PassOutcome::ReadFailed) << failAt;
+        EXPECT_EQ(converted.bytes, Bytes(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(failAt)));
+    }
+}
+
+TEST(ConversionPass, WriteFailureEndsThePass) {
+    const fixture::MapSpec spec = fixture::sampleMap(MapLayout::Layout10);
+    const Bytes input = fixture::build(spec);
+    const Converted converted = runPass(input, headerOf(spec), LevelMode::Lower, 4096, MemorySource::kNever, 5000);
+    EXPECT_EQ(converted.result.outcome, PassOutcome::WriteFailed);
+    EXPECT_EQ(converted.bytes.size(), 5000u);
+}
+
+TEST(ConversionPass, SectionSevenHeaderPassesThroughTheEditor) {
+    // A record cut off by the section-7 header: the header's bytes take the
+    // record's positions 30 onwards, so its byte at position 32 is written as
+    // 0x0A and its number at position 42 is no closing mark. The window still
+    // closes, as the locator sees the bytes as read.
+    const MapStamp stamp = {0, 0, 0, 0};
+    Bytes input = fixture::sectionHeader(stamp, 6, 30);
+    Bytes record = fixture::unitRecords(MapLayout::Layout13, {fixture::Unit{}});
+    record.resize(30);
+    input.insert(input.end(), record.begin(), record.end());
+    const Bytes seven = fixture::sectionHeader(stamp, 7, 0);
+    input.insert(input.end(), seven.begin(), seven.end());
+    input.insert(input.end(), {0x80, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 2});
+
+    const Converted converted = runPass(input, {MapLayout::Layout13, stamp}, LevelMode::Raise);
+    Bytes expected = input;
+    expected[20 + 32] = 0x0A;
+    EXPECT_EQ(converted.bytes, expected);
+    EXPECT_EQ(converted.echo, "4 +");
+}
+
+// Maps made of random bytes with headers and records sprinkled in: the pass
+// in blocks of any size gives what the byte-by-byte rules give.
+TEST(ConversionPass, AnyBlockSizeMatchesByteByByteRules) {
+    std::mt19937 random(12345);
+    for (int round = 0; round < 200; ++round) {
+        const MapLayout layout = round % 2 ? MapLayout::Layout13 : MapLayout::Layout10;
+        const MapStamp stamp = round % 3 ? MapStamp{0, 0, 0, 0} : MapStamp{0x07, 0x80, 0x06, 0x00};
+        const LevelMode mode = round % 4 < 2 ? LevelMode::Raise : LevelMode::Lower;
+        Bytes input = fixture::fileHeader(layout, stamp);
+        while (input.size() < 3000) {
+            Bytes piece;
+            switch (random() % 5) {
+                case 0: piece = fixture::sectionHeader(stamp, static_cast<Byte>(5 + random() % 4), random() % 64); break;
+                case 1: piece = {static_cast<Byte>(6 + random() % 2), 0, 0, 0, stamp[0], stamp[1], stamp[2], stamp[3]}; break;
+                case 2: piece = fixture::unitRecords(layout, {fixture::Unit{static_cast<Byte>(random() % 6)}}); break;
+                default:
+                    piece.resize(random() % 40);
+                    for (Byte& b : piece) b = static_cast<Byte>(random() % 3 ? random() % 9 : random());
+            }
+            input.insert(input.end(), piece.begin(), piece.end());
+        }
+        const MapHeader header{layout, stamp};
+        const Converted expected = referencePass(input, header, mode);
+        const std::size_t blockSize = 1 + random() % 700;
+        const Converted converted = runPass(input, header, mode, blockSize);
+        ASSERT_EQ(converted.bytes, expected.bytes) << "round " << round << " block " << blockSize;
+        ASSERT_EQ(converted.echo, expected.echo) << "round " << round;
+        ASSERT_EQ(converted.result.unitsSectionFound, expected.result.unitsSectionFound) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace kovastep
