@@ -2,7 +2,9 @@
 
 #ifdef _WIN32
 // Arguments reach the program as typed: the C runtime expands no wildcards.
-extern "C" int _dowildcard = 0;
+extern "C" {
+int _dowildcard = 0;
+}
 #endif
 
 int main(int argc, char* argv[]) { return kovastep::runDriver(argc, argv); }

@@ -20,26 +20,32 @@ std::string repeat(std::string_view piece, int times) {
     return out;
 }
 
+std::string row(std::string_view left, std::string_view inside, std::string_view right) {
+    std::string out(left);
+    out.append(inside).append(right);
+    return out;
+}
+
 TEST(Banner, UnicodeFrameChangesOnlyTheFrame) {
     const std::vector<std::string> rows = lines(renderBanner(FrameStyle::Unicode));
     ASSERT_EQ(rows.size(), 14u);
     EXPECT_EQ(rows[0], "");
     EXPECT_EQ(rows[1], "");
-    EXPECT_EQ(rows[2], "\u250C" + repeat("\u2500", 40) + "\u2510");
+    EXPECT_EQ(rows[2], row("\u250C", repeat("\u2500", 40), "\u2510"));
     EXPECT_EQ(rows[3], "\u2502            KovaStep  v.1.1             \u2502");
-    EXPECT_EQ(rows[7], "\u251C" + repeat("\u2500", 40) + "\u2524");
-    EXPECT_EQ(rows[10], "\u2502" + repeat(" ", 40) + "\u2502");
+    EXPECT_EQ(rows[7], row("\u251C", repeat("\u2500", 40), "\u2524"));
+    EXPECT_EQ(rows[10], row("\u2502", repeat(" ", 40), "\u2502"));
     EXPECT_EQ(rows[12], "\u2502   Usage:  KOVASTEP map new_map <+/->   \u2502");
-    EXPECT_EQ(rows[13], "\u2514" + repeat("\u2500", 40) + "\u2518");
+    EXPECT_EQ(rows[13], row("\u2514", repeat("\u2500", 40), "\u2518"));
 }
 
 TEST(Banner, CodePage437FrameIsTheBannerBytes) {
     const std::vector<std::string> rows = lines(renderBanner(FrameStyle::CodePage437));
     ASSERT_EQ(rows.size(), 14u);
     for (std::size_t i = 2; i < rows.size(); ++i) EXPECT_EQ(rows[i].size(), 42u) << i;
-    EXPECT_EQ(rows[2], "\xDA" + repeat("\xC4", 40) + "\xBF");
-    EXPECT_EQ(rows[8], "\xB3" + repeat(" ", 40) + "\xB3");
-    EXPECT_EQ(rows[13], "\xC0" + repeat("\xC4", 40) + "\xD9");
+    EXPECT_EQ(rows[2], row("\xDA", repeat("\xC4", 40), "\xBF"));
+    EXPECT_EQ(rows[8], row("\xB3", repeat(" ", 40), "\xB3"));
+    EXPECT_EQ(rows[13], row("\xC0", repeat("\xC4", 40), "\xD9"));
 }
 
 }  // namespace

@@ -78,9 +78,10 @@ constexpr auto Lower = LevelMode::Lower;
 // A record whose closing mark is missing, followed by bytes that make a new
 // record begin at its offset 43.
 Bytes missingMarkThenRecordAt43(Byte secondLevel) {
-    Bytes bytes = record13({1, 0x5C, 0x05, 0x12});
+    Bytes bytes(43 + 48, 0x11);
+    const Bytes first = record13({1, 0x5C, 0x05, 0x12});
+    std::copy(first.begin(), first.end(), bytes.begin());
     bytes[43] = bytes[47] = 0x80;
-    bytes.resize(43 + 48, 0x11);
     bytes[43 + 10] = secondLevel;
     bytes[43 + 42] = 0x80;
     return bytes;

@@ -1,0 +1,457 @@
+#!/usr/bin/env python3
+"""End-to-end cases for kovastep: each runs the built program in a fresh
+folder and compares its console bytes, exit status and files byte for byte.
+
+  run_e2e.py --program PATH --fixtures PATH --work DIR --case NAME
+             [--emulator CMD...] [--platform linux|windows]
+
+The folder of a failed case is kept (its path is printed); a passed case's
+folder is removed. Exit status 0 passed, 1 failed, 77 skipped.
+"""
+
+import argparse
+import os
+import pty
+import resource
+import select
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import threading
+
+SKIP = 77
+
+
+def frame_row(left, inside, right):
+    assert len(inside) == 40, inside
+    return bytes([left]) + inside.encode("ascii") + bytes([right]) + b"\n"
+
+
+def line_row(left, right):
+    return bytes([left]) + bytes([0xC4]) * 40 + bytes([right]) + b"\n"
+
+
+BANNER = (
+    b"\n\n"
+    + line_row(0xDA, 0xBF)
+    + frame_row(0xB3, " " * 12 + "KovaStep  v.1.1" + " " * 13, 0xB3)
+    + frame_row(0xB3, " " * 12 + "(Light Edition)" + " " * 13, 0xB3)
+    + frame_row(0xB3, " Changes level of monsters in range 1-4 ", 0xB3)
+    + frame_row(0xB3, "  Does not affect human units and NPCs  ", 0xB3)
+    + line_row(0xC3, 0xB4)
+    + frame_row(0xB3, " " * 40, 0xB3)
+    + frame_row(0xB3, "   for Allods, Allods 2, RoM and RoM2   ", 0xB3)
+    + frame_row(0xB3, " " * 40, 0xB3)
+    + line_row(0xC3, 0xB4)
+    + frame_row(0xB3, "   Usage:  KOVASTEP map new_map <+/->   ", 0xB3)
+    + line_row(0xC0, 0xD9)
+)
+
+UNICODE_FRAME = {0xDA: "┌", 0xBF: "┐", 0xC0: "└", 0xD9: "┘", 0xC4: "─", 0xB3: "│", 0xC3: "├", 0xB4: "┤"}
+
+MISSING_ARGUMENTS = b"\nYou must enter source, destination and mode\nSample: KOVASTEP shallow.alm shallow1.alm +\n"
+INCORRECT_MODE = b'\nIncorrect mode. Use "+" or "-" symbols only.\nSample: KOVASTEP cross.alm cross1.alm +\n'
+SAME_NAMES = b"\nFilenames must be different\n"
+NO_SOURCE = b"\nNo source file found. Terminating...\n"
+NOT_A_MAP = b"\nSource file is not a map. Terminating...\n"
+NOT_SUPPORTED = b"\nMap format is not supported. Terminating...\n"
+CAN_NOT_READ = b"\nSource file can not be read. Terminating...\n"
+CONVERTING = b"\nConverting in progress... "
+DEST_EXISTS = b"\nDestination file already exists. Terminating...\n"
+CAN_NOT_WRITE = b"\nDestination file can not be written. Terminating...\n"
+DONE = b"Done!\n"
+NO_CHANGES = b"Can not convert - no changes made!\n"
+
+# Level echo of the shipped samples: monsters of levels 1 2 3 4 4 1 2 3 4 among
+# other units; the layout 13 sample has every closing mark.
+SAMPLE_ECHO = {"raise": b"2 3 4 4 4 2 3 4 4 ", "lower": b"1 1 2 3 3 1 1 2 3 "}
+
+
+class CaseFailed(Exception):
+    pass
+
+
+class Harness:
+    def __init__(self, args):
+        self.program = os.path.abspath(args.program)
+        self.fixtures = os.path.abspath(args.fixtures)
+        self.emulator = args.emulator or []
+        self.windows = args.platform == "windows"
+        self.dir = os.path.join(os.path.abspath(args.work), args.case)
+        self.sources = {}
+
+    # --- the folder and its files -------------------------------------
+    def prepare(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+        os.makedirs(self.dir)
+        subprocess.run(self.emulator + [self.fixtures, "."], cwd=self.dir, check=True,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+
+    def remember_source(self, name):
+        """The source must hold the same bytes after the run."""
+        self.sources[name] = self.read(name)
+
+    # --- running the program ------------------------------------------
+    def console(self, text):
+        """Expected console bytes: text-mode line ends of the platform."""
+        return text.replace(b"\n", b"\r\n") if self.windows else text
+
+    def run(self, args, file_size_limit=None, pass_fds=()):
+        def limits():
+            if file_size_limit is not None:
+                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+                resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
+
+        done = subprocess.run(self.emulator + [self.program] + list(args), cwd=self.dir,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              preexec_fn=limits, pass_fds=pass_fds, timeout=120)
+        return done
+
+    def expect_run(self, args, stdout, status, **kwargs):
+        done = self.run(args, **kwargs)
+        expected = self.console(stdout)
+        if done.stdout != expected:
+            self.write("actual.stdout", done.stdout)
+            self.write("expected.stdout", expected)
+            raise CaseFailed(f"console differs\n  expected {expected!r}\n  actual   {done.stdout!r}")
+        if done.stderr:
+            raise CaseFailed(f"standard error not empty: {done.stderr!r}")
+        if done.returncode != status:
+            raise CaseFailed(f"exit status {done.returncode}, expected {status}")
+        for name, data in self.sources.items():
+            if self.read(name) != data:
+                raise CaseFailed(f"source {name} changed")
+
+    # --- checks on files -----------------------------------------------
+    def expect_file(self, name, data):
+        actual = self.read(name)
+        if actual != data:
+            at = next((i for i, (a, b) in enumerate(zip(actual, data)) if a != b), min(len(actual), len(data)))
+            raise CaseFailed(f"{name}: {len(actual)} bytes, expected {len(data)}; first difference at {at}")
+
+    def expect_absent(self, name):
+        if os.path.lexists(self.path(name)):
+            raise CaseFailed(f"{name} exists but must not")
+
+
+# --- the cases ------------------------------------------------------------
+CASES = {}
+
+
+def case(fn):
+    CASES[fn.__name__] = fn
+    return fn
+
+
+def converted_run(h, source, dest, mode_arg, expected_name, echo, extra=()):
+    h.remember_source(source)
+    h.expect_run([source, dest, mode_arg, *extra], BANNER + CONVERTING + echo + DONE, 0)
+    h.expect_file(dest, h.read(expected_name))
+
+
+@case
+def no_arguments(h):
+    h.expect_run([], BANNER + MISSING_ARGUMENTS, 1)
+
+
+@case
+def missing_mode(h):
+    h.expect_run(["shallow.alm", "new.alm"], BANNER + MISSING_ARGUMENTS, 1)
+    h.expect_absent("new.alm")
+
+
+@case
+def bad_mode(h):
+    h.expect_run(["shallow.alm", "new.alm", "x"], BANNER + INCORRECT_MODE, 1)
+    h.expect_absent("new.alm")
+
+
+@case
+def empty_mode(h):
+    h.expect_run(["shallow.alm", "new.alm", ""], BANNER + INCORRECT_MODE, 1)
+
+
+@case
+def extra_arguments(h):
+    converted_run(h, "shallow.alm", "new.alm", "+", "shallow.raised.alm", SAMPLE_ECHO["raise"], extra=("x", "-"))
+
+
+@case
+def mode_with_suffix(h):
+    converted_run(h, "shallow.alm", "new.alm", "-1", "shallow.lowered.alm", SAMPLE_ECHO["lower"])
+
+
+@case
+def same_names_case(h):
+    # Neither file exists: nothing is opened before the names are compared.
+    h.expect_run(["MAP.ALM", "map.alm", "+"], BANNER + SAME_NAMES, 1)
+    h.expect_absent("map.alm")
+    h.expect_absent("MAP.ALM")
+
+
+@case
+def same_names_dot(h):
+    shutil.copy(h.path("shallow.alm"), h.path("map.alm"))
+    h.remember_source("map.alm")
+    h.expect_run(["map.alm", "./map.alm", "+"], BANNER + CONVERTING + DEST_EXISTS, 1)
+
+
+@case
+def missing_source(h):
+    h.expect_run(["nosuch.alm", "new.alm", "+"], BANNER + NO_SOURCE, 1)
+    h.expect_absent("new.alm")
+
+
+@case
+def unreadable_source(h):
+    if os.geteuid() == 0:
+        # Root reads any file whatever its mode; a socket exists but no one
+        # can open it as a file.
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        listener.bind(h.path("locked.alm"))
+    else:
+        shutil.copy(h.path("shallow.alm"), h.path("locked.alm"))
+        os.chmod(h.path("locked.alm"), 0)
+    h.expect_run(["locked.alm", "new.alm", "+"], BANNER + NO_SOURCE, 1)
+    h.expect_absent("new.alm")
+
+
+@case
+def not_a_map(h):
+    h.write("text.alm", b"This is not a map at all, only some text.\n")
+    h.remember_source("text.alm")
+    h.expect_run(["text.alm", "new.alm", "+"], BANNER + NOT_A_MAP, 1)
+    h.expect_absent("new.alm")
+
+
+@case
+def not_supported(h):
+    data = bytearray(h.read("shallow.alm"))
+    data[12] = 0x0B
+    h.write("other.alm", bytes(data))
+    h.expect_run(["other.alm", "new.alm", "+"], BANNER + NOT_SUPPORTED, 1)
+    h.expect_absent("new.alm")
+
+
+@case
+def header_cut(h):
+    h.write("cut.alm", h.read("shallow.alm")[:20])
+    h.expect_run(["cut.alm", "new.alm", "+"], BANNER + CAN_NOT_READ, 1)
+    h.expect_absent("new.alm")
+
+
+@case
+def stamp_missing(h):
+    for size in (36, 39):
+        h.write("cut.alm", h.read("shallow.alm")[:size])
+        h.expect_run(["cut.alm", "new.alm", "-"], BANNER + CONVERTING + CAN_NOT_READ, 1)
+        h.expect_absent("new.alm")
+
+
+@case
+def source_directory(h):
+    os.mkdir(h.path("folder.alm"))
+    # A folder opens on Linux but yields no bytes; Windows refuses to open it.
+    expected = NO_SOURCE if h.windows else NOT_A_MAP
+    h.expect_run(["folder.alm", "new.alm", "+"], BANNER + expected, 1)
+    h.expect_absent("new.alm")
+
+
+@case
+def source_dev_null(h):
+    device = "NUL" if h.windows else "/dev/null"
+    h.expect_run([device, "new.alm", "+"], BANNER + NOT_A_MAP, 1)
+    h.expect_absent("new.alm")
+
+
+@case
+def source_pipe(h):
+    if h.windows:
+        print("skipped: a Linux pipe passed by descriptor has no name the Windows program can open")
+        return SKIP
+    read_end, write_end = os.pipe()
+    data = h.read("shallow.alm")
+    writer = threading.Thread(target=lambda: (os.write(write_end, data), os.close(write_end)))
+    writer.start()
+    try:
+        h.expect_run([f"/dev/fd/{read_end}", "new.alm", "+"], BANNER + CONVERTING + CAN_NOT_READ, 1,
+                     pass_fds=(read_end,))
+    finally:
+        os.close(read_end)
+        writer.join()
+    h.expect_absent("new.alm")
+
+
+@case
+def existing_destination(h):
+    h.write("taken.alm", b"keep me")
+    h.remember_source("shallow.alm")
+    h.expect_run(["shallow.alm", "taken.alm", "+"], BANNER + CONVERTING + DEST_EXISTS, 1)
+    h.expect_file("taken.alm", b"keep me")
+
+
+@case
+def dangling_link_destination(h):
+    os.symlink("target.alm", h.path("link.alm"))
+    h.expect_run(["shallow.alm", "link.alm", "+"], BANNER + CONVERTING + DEST_EXISTS, 1)
+    h.expect_absent("target.alm")
+    if os.readlink(h.path("link.alm")) != "target.alm":
+        raise CaseFailed("link changed")
+
+
+@case
+def link_to_file_destination(h):
+    h.write("target.alm", b"keep me")
+    os.symlink("target.alm", h.path("link.alm"))
+    h.expect_run(["shallow.alm", "link.alm", "+"], BANNER + CONVERTING + DEST_EXISTS, 1)
+    h.expect_file("target.alm", b"keep me")
+
+
+@case
+def missing_destination_folder(h):
+    h.expect_run(["shallow.alm", "nofolder/new.alm", "+"], BANNER + CONVERTING + DEST_EXISTS, 1)
+    h.expect_absent("nofolder")
+
+
+@case
+def no_units(h):
+    h.remember_source("nounits.alm")
+    h.expect_run(["nounits.alm", "new.alm", "+"], BANNER + CONVERTING + NO_CHANGES, 0)
+    h.expect_file("new.alm", h.read("nounits.alm"))
+
+
+@case
+def sample13_raise(h):
+    converted_run(h, "shallow.alm", "shallow1.alm", "+", "shallow.raised.alm", SAMPLE_ECHO["raise"])
+
+
+@case
+def sample13_lower(h):
+    converted_run(h, "shallow.alm", "shallow1.alm", "-", "shallow.lowered.alm", SAMPLE_ECHO["lower"])
+
+
+@case
+def sample10_raise(h):
+    converted_run(h, "cross.alm", "cross1.alm", "+", "cross.raised.alm", SAMPLE_ECHO["raise"])
+
+
+@case
+def sample10_lower(h):
+    converted_run(h, "cross.alm", "cross1.alm", "-", "cross.lowered.alm", SAMPLE_ECHO["lower"])
+
+
+@case
+def write_failure_mid_copy(h):
+    # The file may not grow past 100000 bytes, well before the units section:
+    # the copy fails while the first blocks are written, before any echo.
+    limit = 100000
+    h.remember_source("large.alm")
+    h.expect_run(["large.alm", "new.alm", "+"], BANNER + CONVERTING + CAN_NOT_WRITE, 1, file_size_limit=limit)
+    h.expect_file("new.alm", h.read("large.raised.alm")[:limit])
+
+
+@case
+def write_failure_at_close(h):
+    # The whole small map waits in the destination's buffer: the failure shows
+    # only when it is written out at close, after the whole echo.
+    limit = 4096
+    h.remember_source("shallow.alm")
+    h.expect_run(["shallow.alm", "new.alm", "+"], BANNER + CONVERTING + SAMPLE_ECHO["raise"] + CAN_NOT_WRITE, 1,
+                 file_size_limit=limit)
+    h.expect_file("new.alm", h.read("shallow.raised.alm")[:limit])
+
+
+@case
+def wildcard_argument(h):
+    # Expanded, *.alm would shift the mode argument; as typed, it names no file.
+    h.expect_run(["*.alm", "new.alm", "+"], BANNER + NO_SOURCE, 1)
+    h.expect_absent("new.alm")
+
+
+@case
+def quoted_argument_with_space(h):
+    shutil.copy(h.path("shallow.alm"), h.path("my map.alm"))
+    converted_run(h, "my map.alm", "my new map.alm", "+", "shallow.raised.alm", SAMPLE_ECHO["raise"])
+
+
+def run_in_terminal(h, args, env):
+    """Runs the program with its standard output on a pseudo-terminal."""
+    pid, master = pty.fork()
+    if pid == 0:
+        os.chdir(h.dir)
+        os.execve(h.program, [h.program] + args, env)
+    output = b""
+    while True:
+        ready, _, _ = select.select([master], [], [], 30)
+        if not ready:
+            break
+        try:
+            chunk = os.read(master, 4096)
+        except OSError:
+            break
+        if not chunk:
+            break
+        output += chunk
+    _, status = os.waitpid(pid, 0)
+    os.close(master)
+    return output, os.waitstatus_to_exitcode(status)
+
+
+@case
+def terminal_banner(h):
+    if h.windows or h.emulator:
+        print("skipped: the Windows program writes the code page 437 frame to every console")
+        return SKIP
+    unicode_banner = bytes(BANNER).decode("latin-1")
+    unicode_banner = "".join(UNICODE_FRAME.get(ord(c), c) for c in unicode_banner).encode("utf-8")
+    # The terminal turns each line end into CR LF.
+    for locale_name, banner in (("C.UTF-8", unicode_banner), ("C", BANNER)):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": locale_name}
+        output, status = run_in_terminal(h, [], env)
+        expected = (banner + MISSING_ARGUMENTS).replace(b"\n", b"\r\n")
+        if output != expected:
+            raise CaseFailed(f"terminal output under {locale_name} differs:\n  expected {expected!r}\n  actual   {output!r}")
+        if status != 1:
+            raise CaseFailed(f"exit status {status}, expected 1")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--fixtures", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--case", required=True, choices=sorted(CASES))
+    parser.add_argument("--emulator", nargs="+")
+    parser.add_argument("--platform", choices=("linux", "windows"), default="linux")
+    args = parser.parse_args()
+
+    h = Harness(args)
+    h.prepare()
+    try:
+        result = CASES[args.case](h)
+    except CaseFailed as failure:
+        print(f"FAILED {args.case}: {failure}\n  folder kept: {h.dir}")
+        return 1
+    if result == SKIP:
+        shutil.rmtree(h.dir, ignore_errors=True)
+        return SKIP
+    shutil.rmtree(h.dir, ignore_errors=True)
+    print(f"passed {args.case}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
