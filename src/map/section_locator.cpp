@@ -38,10 +38,10 @@ constexpr int kLayout10Complete = 8;
 SectionLocator::SectionLocator(const MapHeader& header) : layout_(header.layout), stamp_(header.stamp) {
     for (std::size_t offset = 0; offset < kLayout13Header.size(); ++offset) {
         const std::uint32_t bit = 1u << offset;
-        const HeaderByte& spec = kLayout13Header[offset];
-        switch (spec.field) {
-            case Exactly: acceptedAt_[spec.value] |= bit; break;
-            case StampByte: acceptedAt_[stamp_[spec.value]] |= bit; break;
+        const HeaderByte& headerByte = kLayout13Header[offset];
+        switch (headerByte.field) {
+            case Exactly: acceptedAt_[headerByte.value] |= bit; break;
+            case StampByte: acceptedAt_[stamp_[headerByte.value]] |= bit; break;
             case AnyValue:
                 for (auto& accepted : acceptedAt_) accepted |= bit;
                 break;

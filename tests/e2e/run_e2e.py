@@ -271,6 +271,13 @@ def source_directory(h):
 
 
 @case
+def source_empty(h):
+    h.write("empty.alm", b"")
+    h.expect_run(["empty.alm", "new.alm", "+"], BANNER + NOT_A_MAP, 1)
+    h.expect_absent("new.alm")
+
+
+@case
 def source_dev_null(h):
     device = "NUL" if h.windows else "/dev/null"
     h.expect_run([device, "new.alm", "+"], BANNER + NOT_A_MAP, 1)

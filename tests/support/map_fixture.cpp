@@ -121,9 +121,9 @@ Bytes fileHeader(MapLayout layout, const MapStamp& stamp) {
     return out;
 }
 
-MapSpec typicalMap(MapLayout layout, const MapStamp& stamp, const std::vector<Unit>& units,
+MapBlueprint typicalMap(MapLayout layout, const MapStamp& stamp, const std::vector<Unit>& units,
                    std::size_t terrainSize) {
-    MapSpec spec{layout, stamp, {}};
+    MapBlueprint blueprint{layout, stamp, {}};
     const std::vector<int> order = layout == MapLayout::Layout13
                                        ? std::vector<int>{0, 1, 2, 3, 5, 11, 4, 9, 8, 6, 7, 10, 12}
                                        : std::vector<int>{0, 1, 2, 3, 5, 4, 9, 8, 6, 7};
@@ -140,16 +140,16 @@ MapSpec typicalMap(MapLayout layout, const MapStamp& stamp, const std::vector<Un
             case 8: case 11: break;  // often empty
             default: section.data = sectionData(96 + 16 * number, number); break;
         }
-        spec.sections.push_back(std::move(section));
+        blueprint.sections.push_back(std::move(section));
     }
-    return spec;
+    return blueprint;
 }
 
-Bytes build(const MapSpec& spec) {
-    Bytes out = fileHeaderWithoutSections(spec.layout);
-    for (const Section& section : spec.sections) {
+Bytes build(const MapBlueprint& blueprint) {
+    Bytes out = fileHeaderWithoutSections(blueprint.layout);
+    for (const Section& section : blueprint.sections) {
         const std::uint32_t size = section.declaredSize.value_or(static_cast<std::uint32_t>(section.data.size()));
-        const Bytes header = sectionHeader(spec.stamp, section.number, size);
+        const Bytes header = sectionHeader(blueprint.stamp, section.number, size);
         out.insert(out.end(), header.begin(), header.end());
         out.insert(out.end(), section.data.begin(), section.data.end());
     }
@@ -178,7 +178,7 @@ std::vector<Unit> sampleUnits(MapLayout layout) {
     return units;
 }
 
-MapSpec sampleMap(MapLayout layout) {
+MapBlueprint sampleMap(MapLayout layout) {
     const MapStamp stamp = layout == MapLayout::Layout13 ? MapStamp{0x00, 0x00, 0x00, 0x00} : MapStamp{0x32, 0x00, 0x10, 0x14};
     return typicalMap(layout, stamp, sampleUnits(layout));
 }

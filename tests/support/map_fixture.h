@@ -39,7 +39,7 @@ struct Section {
     std::optional<std::uint32_t> declaredSize;  // the size the header claims, if not the data's
 };
 
-struct MapSpec {
+struct MapBlueprint {
     MapLayout layout = MapLayout::Layout13;
     MapStamp stamp{};
     std::vector<Section> sections;
@@ -50,17 +50,17 @@ Bytes sectionData(std::size_t size, std::uint32_t seed);
 
 // A whole map with the sections in the order real maps store them; the
 // units section holds `units`.
-MapSpec typicalMap(MapLayout layout, const MapStamp& stamp, const std::vector<Unit>& units,
+MapBlueprint typicalMap(MapLayout layout, const MapStamp& stamp, const std::vector<Unit>& units,
                    std::size_t terrainSize = 2304);
 
 Bytes sectionHeader(const MapStamp& stamp, Byte number, std::uint32_t dataSize);
-Bytes build(const MapSpec& spec);
+Bytes build(const MapBlueprint& blueprint);
 
 // The first 40 bytes of a map: file header and the header of section 0.
 Bytes fileHeader(MapLayout layout, const MapStamp& stamp);
 
 // The monsters and other units of the shipped sample maps.
 std::vector<Unit> sampleUnits(MapLayout layout);
-MapSpec sampleMap(MapLayout layout);
+MapBlueprint sampleMap(MapLayout layout);
 
 }  // namespace kovastep::fixture

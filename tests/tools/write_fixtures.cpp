@@ -18,20 +18,20 @@ bool writeFile(const std::string& path, const Bytes& bytes) {
     return std::fclose(file) == 0 && written;
 }
 
-MapSpec convertedSpec(const MapSpec& spec, const std::vector<Unit>& units, LevelMode mode,
+MapBlueprint convertedSpec(const MapBlueprint& blueprint, const std::vector<Unit>& units, LevelMode mode,
                       std::size_t terrainSize) {
     std::vector<Unit> converted;
-    for (const Unit& unit : units) converted.push_back(fixture::converted(unit, spec.layout, mode));
-    return typicalMap(spec.layout, spec.stamp, converted, terrainSize);
+    for (const Unit& unit : units) converted.push_back(fixture::converted(unit, blueprint.layout, mode));
+    return typicalMap(blueprint.layout, blueprint.stamp, converted, terrainSize);
 }
 
 // name.alm, name.raised.alm and name.lowered.alm.
 bool writeWithConversions(const std::string& dir, const std::string& name, MapLayout layout, const MapStamp& stamp,
                           const std::vector<Unit>& units, std::size_t terrainSize) {
-    const MapSpec spec = typicalMap(layout, stamp, units, terrainSize);
-    return writeFile(dir + "/" + name + ".alm", build(spec)) &&
-           writeFile(dir + "/" + name + ".raised.alm", build(convertedSpec(spec, units, LevelMode::Raise, terrainSize))) &&
-           writeFile(dir + "/" + name + ".lowered.alm", build(convertedSpec(spec, units, LevelMode::Lower, terrainSize)));
+    const MapBlueprint blueprint = typicalMap(layout, stamp, units, terrainSize);
+    return writeFile(dir + "/" + name + ".alm", build(blueprint)) &&
+           writeFile(dir + "/" + name + ".raised.alm", build(convertedSpec(blueprint, units, LevelMode::Raise, terrainSize))) &&
+           writeFile(dir + "/" + name + ".lowered.alm", build(convertedSpec(blueprint, units, LevelMode::Lower, terrainSize)));
 }
 
 std::vector<Unit> manyUnits(std::size_t count) {
@@ -54,10 +54,10 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const std::string dir = argv[1];
-    const MapSpec shallow = sampleMap(MapLayout::Layout13);
-    const MapSpec cross = sampleMap(MapLayout::Layout10);
+    const MapBlueprint shallow = sampleMap(MapLayout::Layout13);
+    const MapBlueprint cross = sampleMap(MapLayout::Layout10);
 
-    MapSpec noUnits = shallow;
+    MapBlueprint noUnits = shallow;
     std::erase_if(noUnits.sections, [](const Section& s) { return s.number == 6; });
 
     const bool ok =

@@ -45,13 +45,13 @@ Converted referencePass(const Bytes& input, const MapHeader& header, LevelMode m
     return {{PassOutcome::Completed, locator.unitsSectionFound()}, out, echo.text()};
 }
 
-MapHeader headerOf(const fixture::MapSpec& spec) { return {spec.layout, spec.stamp}; }
+MapHeader headerOf(const fixture::MapBlueprint& blueprint) { return {blueprint.layout, blueprint.stamp}; }
 
-fixture::MapSpec withUnitsConverted(const fixture::MapSpec& spec, const std::vector<fixture::Unit>& units,
+fixture::MapBlueprint withUnitsConverted(const fixture::MapBlueprint& blueprint, const std::vector<fixture::Unit>& units,
                                     LevelMode mode) {
     std::vector<fixture::Unit> expected;
-    for (const auto& unit : units) expected.push_back(fixture::converted(unit, spec.layout, mode));
-    return fixture::typicalMap(spec.layout, spec.stamp, expected);
+    for (const auto& unit : units) expected.push_back(fixture::converted(unit, blueprint.layout, mode));
+    return fixture::typicalMap(blueprint.layout, blueprint.stamp, expected);
 }
 
 struct SampleCase {
@@ -65,11 +65,11 @@ class SampleMapPassTest : public ::testing::TestWithParam<SampleCase> {};
 TEST_P(SampleMapPassTest, ConvertsEveryUnitAndNothingElse) {
     const SampleCase& c = GetParam();
     const auto units = fixture::sampleUnits(c.layout);
-    const fixture::MapSpec spec = fixture::sampleMap(c.layout);
-    const Converted converted = runPass(fixture::build(spec), headerOf(spec), c.mode, c.blockSize);
+    const fixture::MapBlueprint blueprint = fixture::sampleMap(c.layout);
+    const Converted converted = runPass(fixture::build(blueprint), headerOf(blueprint), c.mode, c.blockSize);
     EXPECT_EQ(converted.result.outcome, PassOutcome::Completed);
     EXPECT_TRUE(converted.result.unitsSectionFound);
-    EXPECT_EQ(converted.bytes, fixture::build(withUnitsConverted(spec, units, c.mode)));
+    EXPECT_EQ(converted.bytes, fixture::build(withUnitsConverted(blueprint, units, c.mode)));
     EXPECT_EQ(converted.echo, fixture::echoFor(c.layout, units, c.mode));
 }
 
@@ -84,10 +84,10 @@ INSTANTIATE_TEST_SUITE_P(BothLayoutsBothModes, SampleMapPassTest,
                          }));
 
 TEST(ConversionPass, MapWithoutUnitsSectionIsCopiedExactly) {
-    fixture::MapSpec spec = fixture::sampleMap(MapLayout::Layout13);
-    std::erase_if(spec.sections, [](const fixture::Section& s) { return s.number == 6; });
-    const Bytes input = fixture::build(spec);
-    const Converted converted = runPass(input, headerOf(spec), LevelMode::Raise);
+    fixture::MapBlueprint blueprint = fixture::sampleMap(MapLayout::Layout13);
+    std::erase_if(blueprint.sections, [](const fixture::Section& s) { return s.number == 6; });
+    const Bytes input = fixture::build(blueprint);
+    const Converted converted = runPass(input, headerOf(blueprint), LevelMode::Raise);
     EXPECT_EQ(converted.result.outcome, PassOutcome::Completed);
     EXPECT_FALSE(converted.result.unitsSectionFound);
     EXPECT_EQ(converted.bytes, input);
@@ -95,20 +95,20 @@ TEST(ConversionPass, MapWithoutUnitsSectionIsCopiedExactly) {
 }
 
 TEST(ConversionPass, ReadFailureKeepsEveryByteBeforeIt) {
-    const fixture::MapSpec spec = fixture::sampleMap(MapLayout::Layout13);
-    const Bytes input = fixture::build(spec);
-    const Bytes expected = referencePass(input, headerOf(spec), LevelMode::Raise).bytes;
+    const fixture::MapBlueprint blueprint = fixture::sampleMap(MapLayout::Layout13);
+    const Bytes input = fixture::build(blueprint);
+    const Bytes expected = referencePass(input, headerOf(blueprint), LevelMode::Raise).bytes;
     for (std::size_t failAt : {std::size_t{0}, std::size_t{1}, std::size_t{9000}, input.size() - 1}) {
-        const Converted converted = runPass(input, headerOf(spec), LevelMode::Raise, 4096, failAt);
+        const Converted converted = runPass(input, headerOf(blueprint), LevelMode::Raise, 4096, failAt);
         EXPECT_EQ(converted.result.outcome, PassOutcome::ReadFailed) << failAt;
         EXPECT_EQ(converted.bytes, Bytes(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(failAt)));
     }
 }
 
 TEST(ConversionPass, WriteFailureEndsThePass) {
-    const fixture::MapSpec spec = fixture::sampleMap(MapLayout::Layout10);
-    const Bytes input = fixture::build(spec);
-    const Converted converted = runPass(input, headerOf(spec), LevelMode::Lower, 4096, MemorySource::kNever, 5000);
+    const fixture::MapBlueprint blueprint = fixture::sampleMap(MapLayout::Layout10);
+    const Bytes input = fixture::build(blueprint);
+    const Converted converted = runPass(input, headerOf(blueprint), LevelMode::Lower, 4096, MemorySource::kNever, 5000);
     EXPECT_EQ(converted.result.outcome, PassOutcome::WriteFailed);
     EXPECT_EQ(converted.bytes.size(), 5000u);
 }
