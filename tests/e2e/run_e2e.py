@@ -361,6 +361,13 @@ def sample10_lower(h):
 
 
 @case
+def unusual_records(h):
+    # A missing closing mark prints "+" right after that record's level.
+    converted_run(h, "unusual.alm", "up.alm", "+", "unusual.raised.alm", b"3 +4 2 +")
+    converted_run(h, "unusual.alm", "down.alm", "-", "unusual.lowered.alm", b"1 +3 1 +")
+
+
+@case
 def write_failure_mid_copy(h):
     # The file may not grow past 100000 bytes, well before the units section:
     # the copy fails while the first blocks are written, before any echo.

@@ -46,6 +46,22 @@ std::vector<Unit> manyUnits(std::size_t count) {
     return units;
 }
 
+// Records a map maker would not see every day: missing closing marks, a
+// non-monster with a zero fixed byte, a linked byte about to wrap.
+std::vector<Unit> unusualUnits() {
+    std::vector<Unit> units(4);
+    units[0].level = 2;
+    units[0].closingMark = false;
+    units[1].level = 0;
+    units[1].fixed = 0x00;
+    units[2].level = 4;
+    units[2].linked = 0xFF;
+    units[3].level = 1;
+    units[3].closingMark = false;
+    units[3].linked = 0x00;
+    return units;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -64,6 +80,7 @@ int main(int argc, char* argv[]) {
         writeWithConversions(dir, "shallow", shallow.layout, shallow.stamp, sampleUnits(MapLayout::Layout13), 2304) &&
         writeWithConversions(dir, "cross", cross.layout, cross.stamp, sampleUnits(MapLayout::Layout10), 2304) &&
         writeWithConversions(dir, "large", MapLayout::Layout13, MapStamp{0x02, 0, 0, 0}, manyUnits(800), 65536) &&
+        writeWithConversions(dir, "unusual", MapLayout::Layout13, MapStamp{0x15, 0x00, 0x3E, 0x80}, unusualUnits(), 2304) &&
         writeFile(dir + "/nounits.alm", build(noUnits));
     if (!ok) {
         std::fprintf(stderr, "kovastep_fixtures: can not write into %s\n", dir.c_str());
