@@ -4,12 +4,34 @@
 
 namespace kovastep {
 
-UnitRecordEditor::UnitRecordEditor(MapLayout layout, LevelMode mode, EchoSink& echo)
-    : layout_(layout), mode_(mode), echo_(echo) {}
+namespace {
 
-Byte UnitRecordEditor::edit(Byte value) {
-    return layout_ == MapLayout::Layout10 ? editLayout10(value) : editLayout13(value);
-}
+using Roles = std::span<const RecordByte>;
+
+// What each offset of a unit record holds, as far as the editor cares.
+constexpr auto kLayout10Roles = [] {
+    std::array<RecordByte, kLayout10RecordSize> roles{};
+    roles[kFirstMarkOffset] = RecordByte::Mark;
+    roles[kSecondMarkOffset] = RecordByte::Mark;
+    roles[kLevelOffset] = RecordByte::Level;
+    return roles;
+}();
+
+constexpr auto kLayout13Roles = [] {
+    std::array<RecordByte, kLayout13RecordSize> roles{};
+    roles[kFirstMarkOffset] = RecordByte::Mark;
+    roles[kSecondMarkOffset] = RecordByte::Mark;
+    roles[kLevelOffset] = RecordByte::Level;
+    roles[kLinkedOffset] = RecordByte::Linked;
+    roles[kFixedOffset] = RecordByte::Fixed;
+    roles[kClosingMarkOffset] = RecordByte::ClosingMark;
+    return roles;
+}();
+
+}  // namespace
+
+UnitRecordEditor::UnitRecordEditor(MapLayout layout, LevelMode mode, EchoSink& echo)
+    : roles_(layout == MapLayout::Layout10 ? Roles(kLayout10Roles) : Roles(kLayout13Roles)), mode_(mode), echo_(echo) {}
 
 // Monsters have levels 1 to 4; any other level byte belongs to a unit the
 // tool leaves alone. Every monster's resulting level is echoed, changed or not.
@@ -29,44 +51,27 @@ Byte UnitRecordEditor::applyLevelRule(Byte level) {
     return result;
 }
 
-Byte UnitRecordEditor::editLayout10(Byte value) {
+Byte UnitRecordEditor::edit(Byte value) {
     Byte result = value;
-    std::size_t next = position_ + 1;
-    switch (position_) {
-        case kFirstMarkOffset:
-        case kSecondMarkOffset:
+    std::size_t next = position_ + 1 == roles_.size() ? 0 : position_ + 1;
+    switch (roles_[position_]) {
+        case RecordByte::Data: break;
+        case RecordByte::Mark:
+            // A missing mark drops the record; the next byte is tried as a first mark.
             if (value != kRecordMark) next = 0;
             break;
-        case kLevelOffset: result = applyLevelRule(value); break;
-        case kLayout10RecordSize - 1: next = 0; break;
-        default: break;
-    }
-    position_ = next;
-    return result;
-}
-
-Byte UnitRecordEditor::editLayout13(Byte value) {
-    Byte result = value;
-    std::size_t next = position_ + 1;
-    switch (position_) {
-        case kFirstMarkOffset:
-        case kSecondMarkOffset:
-            if (value != kRecordMark) next = 0;
-            break;
-        case kLevelOffset: result = applyLevelRule(value); break;
-        case kLinkedOffset:
+        case RecordByte::Level: result = applyLevelRule(value); break;
+        case RecordByte::Linked:
             // The byte's own wrap-around: 0xFF up gives 0x00, 0x00 down gives 0xFF.
             result = static_cast<Byte>(value + levelStep_);
             break;
-        case kFixedOffset: result = kFixedValue; break;
-        case kClosingMarkOffset:
+        case RecordByte::Fixed: result = kFixedValue; break;
+        case RecordByte::ClosingMark:
             if (value != kRecordMark) {
                 echo_.echo("+");
                 next = 0;
             }
             break;
-        case kLayout13RecordSize - 1: next = 0; break;
-        default: break;
     }
     position_ = next;
     return result;

@@ -26,6 +26,9 @@ inline constexpr Byte kHighestLevel = 4;
 static_assert(kClosingMarkOffset < kLayout13RecordSize);
 static_assert(kLevelOffset < kLinkedOffset && kLinkedOffset < kFixedOffset);
 
+// The part a record byte plays; Data bytes are copied as read.
+enum class RecordByte : Byte { Data, Mark, Level, Linked, Fixed, ClosingMark };
+
 class UnitRecordEditor {
 public:
     UnitRecordEditor(MapLayout layout, LevelMode mode, EchoSink& echo);
@@ -34,11 +37,9 @@ public:
     Byte edit(Byte value);
 
 private:
-    Byte editLayout10(Byte value);
-    Byte editLayout13(Byte value);
     Byte applyLevelRule(Byte level);
 
-    MapLayout layout_;
+    std::span<const RecordByte> roles_;
     LevelMode mode_;
     EchoSink& echo_;
     std::size_t position_ = 0;  // offset in a record of the next byte; 0 while searching

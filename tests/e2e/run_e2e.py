@@ -340,24 +340,16 @@ def no_units(h):
     h.expect_file("new.alm", h.read("nounits.alm"))
 
 
-@case
-def sample13_raise(h):
-    converted_run(h, "shallow.alm", "shallow1.alm", "+", "shallow.raised.alm", SAMPLE_ECHO["raise"])
-
-
-@case
-def sample13_lower(h):
-    converted_run(h, "shallow.alm", "shallow1.alm", "-", "shallow.lowered.alm", SAMPLE_ECHO["lower"])
-
-
-@case
-def sample10_raise(h):
-    converted_run(h, "cross.alm", "cross1.alm", "+", "cross.raised.alm", SAMPLE_ECHO["raise"])
-
-
-@case
-def sample10_lower(h):
-    converted_run(h, "cross.alm", "cross1.alm", "-", "cross.lowered.alm", SAMPLE_ECHO["lower"])
+# The shipped samples under both modes: (case, source, mode, expected file).
+for _name, _source, _mode, _expected in (
+    ("sample13_raise", "shallow", "+", "raised"),
+    ("sample13_lower", "shallow", "-", "lowered"),
+    ("sample10_raise", "cross", "+", "raised"),
+    ("sample10_lower", "cross", "-", "lowered"),
+):
+    CASES[_name] = (lambda source, mode, expected: lambda h: converted_run(
+        h, f"{source}.alm", f"{source}1.alm", mode, f"{source}.{expected}.alm",
+        SAMPLE_ECHO["raise" if mode == "+" else "lower"]))(_source, _mode, _expected)
 
 
 @case
