@@ -221,7 +221,13 @@ def unreadable_source(h):
         # Root reads any file whatever its mode; a socket exists but no one
         # can open it as a file.
         listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        listener.bind(h.path("locked.alm"))
+        # Bound by its short relative name: socket paths are limited in length.
+        here = os.getcwd()
+        os.chdir(h.dir)
+        try:
+            listener.bind("locked.alm")
+        finally:
+            os.chdir(here)
     else:
         shutil.copy(h.path("shallow.alm"), h.path("locked.alm"))
         os.chmod(h.path("locked.alm"), 0)
