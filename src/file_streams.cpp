@@ -81,7 +81,7 @@ std::unique_ptr<FileSink> FileSink::createNew(const char* path) {
     return std::unique_ptr<FileSink>(new FileSink(fd));
 }
 
-FileSink::FileSink(int fd) : fd_(fd), buffer_(kBufferSize) {}
+FileSink::FileSink(int fd) : fd_(fd), buffer_(std::make_unique_for_overwrite<Byte[]>(kBufferSize)) {}
 
 FileSink::~FileSink() {
     if (fd_ >= 0) finish();
@@ -103,22 +103,22 @@ WriteOutcome FileSink::writeThrough(std::span<const Byte> bytes) {
 WriteOutcome FileSink::flush() {
     const std::size_t pending = buffered_;
     buffered_ = 0;
-    return writeThrough(std::span(buffer_.data(), pending));
+    return writeThrough(std::span(buffer_.get(), pending));
 }
 
 WriteOutcome FileSink::write(std::span<const Byte> bytes) {
     if (fd_ < 0) return WriteOutcome::Failed;
     // Large blocks go straight to the file when nothing is waiting before them.
-    if (buffered_ == 0 && bytes.size() >= buffer_.size()) {
+    if (buffered_ == 0 && bytes.size() >= kBufferSize) {
         return writeThrough(bytes);
     }
     while (!bytes.empty()) {
-        const std::size_t room = buffer_.size() - buffered_;
+        const std::size_t room = kBufferSize - buffered_;
         const std::size_t take = std::min(room, bytes.size());
-        std::memcpy(buffer_.data() + buffered_, bytes.data(), take);
+        std::memcpy(buffer_.get() + buffered_, bytes.data(), take);
         buffered_ += take;
         bytes = bytes.subspan(take);
-        if (buffered_ == buffer_.size() && flush() == WriteOutcome::Failed) {
+        if (buffered_ == kBufferSize && flush() == WriteOutcome::Failed) {
             return WriteOutcome::Failed;
         }
     }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "map/map_types.h"
 
@@ -45,7 +44,7 @@ private:
     WriteOutcome flush();
 
     int fd_;
-    std::vector<Byte> buffer_;
+    std::unique_ptr<Byte[]> buffer_;  // uninitialised: most maps go through in large blocks and never touch it
     std::size_t buffered_ = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "map/conversion_pass.h"
 
-#include <vector>
+#include <memory>
 
 namespace kovastep {
 
@@ -10,12 +10,23 @@ ConversionPass::ConversionPass(const MapHeader& header, LevelMode mode, EchoSink
 void ConversionPass::convert(std::span<Byte> bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
-        // Outside the window, bytes that cannot begin a header change nothing:
-        // they are passed over in one step.
-        if (!locator_.unitsWindowOpen()) {
-            i += locator_.quietPrefix(bytes.subspan(i));
-            if (i == bytes.size()) break;
+        // Bytes that cannot begin a header leave the locator, and so the
+        // window, as they are: the locator need not see them.
+        const std::size_t quietEnd = i + locator_.quietPrefix(bytes.subspan(i));
+        if (locator_.unitsWindowOpen()) {
+            // Inside the window only the record bytes the editor acts on go
+            // through it one at a time.
+            while (i < quietEnd) {
+                i += editor_.passOver(bytes.subspan(i, quietEnd - i));
+                if (i < quietEnd) {
+                    bytes[i] = editor_.edit(bytes[i]);
+                    ++i;
+                }
+            }
+        } else {
+            i = quietEnd;
         }
+        if (i == bytes.size()) break;
         // The locator sees the byte as read, before any edit.
         locator_.feed(bytes[i]);
         if (locator_.unitsWindowOpen()) {
@@ -26,10 +37,12 @@ void ConversionPass::convert(std::span<Byte> bytes) {
 }
 
 PassResult ConversionPass::run(ByteSource& source, ByteSink& sink, std::size_t blockSize) {
-    std::vector<Byte> block(blockSize == 0 ? 1 : blockSize);
+    // Left uninitialised: every byte used is read into it first.
+    const std::size_t size = blockSize == 0 ? 1 : blockSize;
+    const std::unique_ptr<Byte[]> block = std::make_unique_for_overwrite<Byte[]>(size);
     for (;;) {
-        const ReadResult read = source.read(block);
-        const std::span<Byte> delivered(block.data(), read.count);
+        const ReadResult read = source.read(std::span(block.get(), size));
+        const std::span<Byte> delivered(block.get(), read.count);
         convert(delivered);
         // Bytes delivered before a read failure are still written, as a
         // byte-by-byte copy would have written them.

@@ -1,6 +1,8 @@
 #include "map/unit_record_editor.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace kovastep {
 
@@ -28,10 +30,45 @@ constexpr auto kLayout13Roles = [] {
     return roles;
 }();
 
+template <std::size_t Size>
+constexpr std::array<Byte, Size> dataRuns(const std::array<RecordByte, Size>& roles) {
+    static_assert(Size <= 0xFF);
+    std::array<Byte, Size> runs{};
+    Byte run = 0;
+    for (std::size_t offset = Size; offset-- > 0;) {
+        run = roles[offset] == RecordByte::Data ? static_cast<Byte>(run + 1) : 0;
+        runs[offset] = run;
+    }
+    return runs;
+}
+
+constexpr auto kLayout10DataRuns = dataRuns(kLayout10Roles);
+constexpr auto kLayout13DataRuns = dataRuns(kLayout13Roles);
+
+// Searching for a record means waiting for its first mark at offset 0.
+static_assert(kFirstMarkOffset == 0);
+static_assert(kLayout10Roles[0] == RecordByte::Mark && kLayout13Roles[0] == RecordByte::Mark);
+
 }  // namespace
 
 UnitRecordEditor::UnitRecordEditor(MapLayout layout, LevelMode mode, EchoSink& echo)
-    : roles_(layout == MapLayout::Layout10 ? Roles(kLayout10Roles) : Roles(kLayout13Roles)), mode_(mode), echo_(echo) {}
+    : roles_(layout == MapLayout::Layout10 ? Roles(kLayout10Roles) : Roles(kLayout13Roles)),
+      dataRun_(layout == MapLayout::Layout10 ? std::span<const Byte>(kLayout10DataRuns)
+                                             : std::span<const Byte>(kLayout13DataRuns)),
+      mode_(mode),
+      echo_(echo) {}
+
+std::size_t UnitRecordEditor::passOver(std::span<const Byte> bytes) {
+    if (position_ == kFirstMarkOffset) {
+        // Anything but a mark leaves the search where it is.
+        const void* mark = bytes.empty() ? nullptr : std::memchr(bytes.data(), kRecordMark, bytes.size());
+        return mark ? static_cast<std::size_t>(static_cast<const Byte*>(mark) - bytes.data()) : bytes.size();
+    }
+    const std::size_t count = std::min<std::size_t>(dataRun_[position_], bytes.size());
+    position_ += count;
+    if (position_ == roles_.size()) position_ = 0;
+    return count;
+}
 
 // Monsters have levels 1 to 4; any other level byte belongs to a unit the
 // tool leaves alone. Every monster's resulting level is echoed, changed or not.

@@ -36,10 +36,17 @@ public:
     // Takes one byte read inside the units window; returns the byte to write.
     Byte edit(Byte value);
 
+    // Takes the leading bytes of `bytes` that edit() would return unchanged
+    // and that would change nothing but its place in the record: the rest of
+    // a stretch of data bytes or, while searching, the bytes before the next
+    // record mark. Returns how many it took; they need no edit() call.
+    std::size_t passOver(std::span<const Byte> bytes);
+
 private:
     Byte applyLevelRule(Byte level);
 
     std::span<const RecordByte> roles_;
+    std::span<const Byte> dataRun_;  // data bytes from each offset to the next other role or the record's end
     LevelMode mode_;
     EchoSink& echo_;
     std::size_t position_ = 0;  // offset in a record of the next byte; 0 while searching

@@ -165,5 +165,61 @@ TEST(ConversionPass, AnyBlockSizeMatchesByteByByteRules) {
     }
 }
 
+// Long units sections, as real maps have: runs of records back to back, some
+// cut short or without a closing mark, stretches of section data, and the
+// bytes that begin a header or mark a record scattered among them. The pass
+// hands whole stretches past the locator and the editor; the result is still
+// what the byte-by-byte rules give.
+TEST(ConversionPass, LongUnitsSectionsMatchByteByByteRules) {
+    std::mt19937 random(4242);
+    for (int round = 0; round < 60; ++round) {
+        const MapLayout layout = round % 2 ? MapLayout::Layout13 : MapLayout::Layout10;
+        const MapStamp stamp = round % 3 ? MapStamp{0, 0, 0, 0} : MapStamp{0x80, 0x07, 0x00, 0x07};
+        const LevelMode mode = round % 4 < 2 ? LevelMode::Raise : LevelMode::Lower;
+        Bytes input = fixture::fileHeader(layout, stamp);
+        const Bytes before = fixture::sectionData(random() % 5000, round);
+        input.insert(input.end(), before.begin(), before.end());
+        const Bytes six = fixture::sectionHeader(stamp, 6, 0);
+        input.insert(input.end(), six.begin(), six.end());
+        while (input.size() < 40000) {
+            Bytes piece;
+            switch (random() % 8) {
+                case 0: case 1: case 2: {
+                    std::vector<fixture::Unit> units(1 + random() % 60);
+                    for (fixture::Unit& unit : units) {
+                        unit.level = static_cast<Byte>(random() % 8);
+                        unit.linked = static_cast<Byte>(random());
+                        unit.fixed = static_cast<Byte>(random() % 13);
+                        unit.closingMark = random() % 8 != 0;
+                        unit.x = static_cast<Byte>(random() % 16);  // 7 puts a header start right after a mark
+                        unit.y = static_cast<Byte>(random());
+                    }
+                    piece = fixture::unitRecords(layout, units);
+                    break;
+                }
+                case 3:
+                    piece = fixture::unitRecords(layout, {fixture::Unit{static_cast<Byte>(1 + random() % 4)}});
+                    piece.resize(random() % piece.size());
+                    break;
+                case 4: piece = fixture::sectionData(random() % 3000, random()); break;
+                case 5: piece = fixture::sectionHeader(stamp, static_cast<Byte>(5 + random() % 4), random() % 64); break;
+                default: {
+                    constexpr Byte kTelling[] = {0x07, 0x80, 0x00, 0x06};
+                    piece.resize(random() % 40);
+                    for (Byte& b : piece) b = random() % 2 ? kTelling[random() % 4] : static_cast<Byte>(random());
+                }
+            }
+            input.insert(input.end(), piece.begin(), piece.end());
+        }
+        const MapHeader header{layout, stamp};
+        const Converted expected = referencePass(input, header, mode);
+        const std::size_t blockSize = round % 5 == 0 ? kPassBlockSize : 1 + random() % 5000;
+        const Converted converted = runPass(input, header, mode, blockSize);
+        ASSERT_EQ(converted.bytes, expected.bytes) << "round " << round << " block " << blockSize;
+        ASSERT_EQ(converted.echo, expected.echo) << "round " << round;
+        ASSERT_EQ(converted.result.unitsSectionFound, expected.result.unitsSectionFound) << "round " << round;
+    }
+}
+
 }  // namespace
 }  // namespace kovastep
