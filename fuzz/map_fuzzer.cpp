@@ -1,0 +1,288 @@
+// libFuzzer target for the map conversion. Every input is taken as a map
+// file: the header check runs on it (also through a source that fails
+// midway), and when it is a map the whole file goes through the conversion pass
+// in both directions. The output is checked against a plain model of the unit
+// records and against the same pass fed in pieces of other sizes; any
+// difference aborts.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "map/conversion_pass.h"
+#include "map/header_check.h"
+#include "map/section_locator.h"
+#include "memory_streams.h"
+
+namespace {
+
+using namespace kovastep;
+using kovastep::testing::MemorySink;
+using kovastep::testing::MemorySource;
+using kovastep::testing::StringEcho;
+using Bytes = std::vector<Byte>;
+
+constexpr std::size_t kNoOffset = static_cast<std::size_t>(-1);
+
+void require(bool holds, const char* what, std::size_t offset = kNoOffset) {
+    if (holds) return;
+    if (offset == kNoOffset) {
+        std::fprintf(stderr, "map_fuzzer: broken: %s\n", what);
+    } else {
+        std::fprintf(stderr, "map_fuzzer: broken: %s (file offset %zu)\n", what, offset);
+    }
+    std::abort();
+}
+
+// Block sizes must come from the input alone so that a finding replays.
+class Random {
+public:
+    explicit Random(std::span<const Byte> bytes) {
+        std::uint64_t hash = 0xCBF29CE484222325u;  // FNV-1a
+        for (Byte b : bytes) hash = (hash ^ b) * 0x100000001B3u;
+        state_ = hash;
+    }
+    std::uint64_t next() {  // splitmix64
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    }
+    // 1 to 64 KiB, spread evenly over the powers of two so that tiny and
+    // large blocks both come up.
+    std::size_t blockSize() {
+        const unsigned bits = static_cast<unsigned>(next() % 17);
+        return 1 + static_cast<std::size_t>(next() % (std::uint64_t{1} << bits));
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+// ---- Header check --------------------------------------------------------
+
+struct ExpectedHeader {
+    HeaderOutcome outcome;
+    std::size_t position;  // where the source is left
+};
+
+// The header rules read off the bytes that the source delivers.
+ExpectedHeader expectedHeader(std::span<const Byte> bytes, std::size_t failAt) {
+    const std::size_t available = std::min(bytes.size(), failAt);
+    if (available < kSignatureSize) return {HeaderOutcome::NotAMap, available};
+    for (std::size_t i = 0; i < kSignatureSize; ++i) {
+        if (bytes[i] != kMapSignature[i]) return {HeaderOutcome::NotAMap, kSignatureSize};
+    }
+    for (std::size_t offset = kSignatureSize; offset < kStampOffset; ++offset) {
+        if (offset >= available) return {HeaderOutcome::Unreadable, available};
+        if (offset == kLayoutByteOffset && bytes[offset] != 0x0A && bytes[offset] != 0x0D) {
+            return {HeaderOutcome::NotSupported, offset + 1};
+        }
+    }
+    if (available < kMapHeaderSize) return {HeaderOutcome::StampMissing, available};
+    return {HeaderOutcome::Map, kMapHeaderSize};
+}
+
+void checkHeaderResult(const HeaderCheckResult& result, const MemorySource& source, std::span<const Byte> bytes,
+                       std::size_t failAt) {
+    const ExpectedHeader expected = expectedHeader(bytes, failAt);
+    require(result.outcome == expected.outcome, "header outcome");
+    require(source.position() == expected.position, "header check stops where it should");
+    require(result.header.has_value() == (result.outcome == HeaderOutcome::Map), "header set exactly for a map");
+    if (result.header) {
+        require(static_cast<Byte>(result.header->layout) == bytes[kLayoutByteOffset], "layout from offset 12");
+        for (std::size_t i = 0; i < result.header->stamp.size(); ++i) {
+            require(result.header->stamp[i] == bytes[kStampOffset + i], "stamp from offsets 36 to 39");
+        }
+    }
+}
+
+// ---- Unit records --------------------------------------------------------
+
+enum class Role { Plain, Level, Linked, Fixed };
+
+struct ModelByte {
+    Byte out;
+    Role role;
+    std::size_t levelAt;  // file offset of the record's level byte, for Linked
+};
+
+// The unit record rules in their plainest form. Fed the bytes inside the
+// units window, in order, and never reset.
+class RecordModel {
+public:
+    RecordModel(MapLayout layout, LevelMode mode)
+        : layout13_(layout == MapLayout::Layout13), raise_(mode == LevelMode::Raise) {}
+
+    ModelByte take(Byte in, std::size_t fileOffset) {
+        const std::size_t size = layout13_ ? 48 : 70;
+        ModelByte result{in, Role::Plain, levelAt_};
+        std::size_t next = at_ + 1;
+        if (at_ == 0 || at_ == 4) {
+            if (in != 0x80) next = 0;
+        } else if (at_ == 10) {
+            result.role = Role::Level;
+            result.levelAt = levelAt_ = fileOffset;
+            step_ = 0;
+            if (in >= 1 && in <= 4) {
+                const int level = raise_ ? std::min(in + 1, 4) : std::max(in - 1, 1);
+                step_ = level - in;
+                result.out = static_cast<Byte>(level);
+                echo += static_cast<char>('0' + level);
+                echo += ' ';
+            }
+        } else if (layout13_ && at_ == 20) {
+            result.role = Role::Linked;
+            result.out = static_cast<Byte>(in + step_);
+        } else if (layout13_ && at_ == 32) {
+            result.role = Role::Fixed;
+            result.out = 0x0A;
+        } else if (layout13_ && at_ == 42 && in != 0x80) {
+            echo += '+';
+            next = 0;
+        }
+        at_ = next == size ? 0 : next;
+        return result;
+    }
+
+    std::string echo;
+
+private:
+    bool layout13_;
+    bool raise_;
+    std::size_t at_ = 0;  // offset in the record of the next byte; 0 while looking for a first mark
+    int step_ = 0;
+    std::size_t levelAt_ = 0;
+};
+
+struct Converted {
+    Bytes bytes;
+    std::string echo;
+};
+
+Converted runPass(const MapHeader& header, LevelMode mode, ByteSource& source, std::size_t blockSize,
+                  PassOutcome expectedOutcome, bool unitsFound) {
+    MemorySink sink;
+    StringEcho echo;
+    ConversionPass pass(header, mode, echo);
+    const PassResult result = pass.run(source, sink, blockSize);
+    require(result.outcome == expectedOutcome, "pass outcome");
+    if (expectedOutcome == PassOutcome::Completed) {
+        require(result.unitsSectionFound == unitsFound, "units section found");
+    }
+    return {sink.bytes(), echo.text()};
+}
+
+Converted convertInPieces(const MapHeader& header, LevelMode mode, const Bytes& input, Random* random,
+                          bool unitsFound) {
+    Converted converted{input, {}};
+    StringEcho echo;
+    ConversionPass pass(header, mode, echo);
+    std::span<Byte> rest(converted.bytes);
+    while (!rest.empty()) {
+        const std::size_t size = random ? std::min(rest.size(), random->blockSize()) : 1;
+        pass.convert(rest.first(size));
+        rest = rest.subspan(size);
+    }
+    require(pass.unitsSectionFound() == unitsFound, "units section found after convert");
+    converted.echo = echo.text();
+    return converted;
+}
+
+void checkConversion(const Bytes& input, const MapHeader& header, LevelMode mode, ByteSource& source,
+                     Random& random) {
+    // Where the window is, from a locator that sees every byte.
+    SectionLocator locator(header);
+    std::vector<bool> window(input.size());
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        locator.feed(input[i]);
+        window[i] = locator.unitsWindowOpen();
+    }
+    const bool unitsFound = locator.unitsSectionFound();
+
+    RecordModel model(header.layout, mode);
+    std::vector<ModelByte> expected(input.size());
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        expected[i] = window[i] ? model.take(input[i], i) : ModelByte{input[i], Role::Plain, 0};
+    }
+
+    require(source.rewind() == RewindOutcome::Rewound, "rewind");
+    const Converted whole = runPass(header, mode, source, kPassBlockSize, PassOutcome::Completed, unitsFound);
+    const Bytes& out = whole.bytes;
+    require(out.size() == input.size(), "output as long as the input");
+
+    // What may change at all, judged on the output itself.
+    const int direction = mode == LevelMode::Raise ? +1 : -1;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (out[i] == input[i]) continue;
+        require(window[i], "byte outside the units window changed", i);
+        switch (expected[i].role) {
+            case Role::Level:
+                require(input[i] >= 1 && input[i] <= 4 && out[i] == input[i] + direction,
+                        "level byte moved by one within 1 to 4", i);
+                break;
+            case Role::Linked: {
+                const std::size_t at = expected[i].levelAt;
+                require(at < i && out[at] != input[at], "linked byte moved without its level", i);
+                require(out[i] == static_cast<Byte>(input[i] + (out[at] - input[at])),
+                        "linked byte moved with its level", i);
+                break;
+            }
+            case Role::Fixed:
+                require(header.layout == MapLayout::Layout13 && out[i] == 0x0A, "fixed byte written as 0x0A", i);
+                break;
+            case Role::Plain: require(false, "byte changed that no rule touches", i); break;
+        }
+    }
+
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        require(out[i] == expected[i].out, "output differs from the record rules", i);
+    }
+    require(whole.echo == model.echo, "echo differs from the record rules");
+
+    // However the bytes are handed over, the result is the same.
+    const Converted oneByOne = convertInPieces(header, mode, input, nullptr, unitsFound);
+    require(oneByOne.bytes == out, "convert byte by byte differs from run");
+    require(oneByOne.echo == whole.echo, "convert byte by byte echoes differently");
+    const Converted pieces = convertInPieces(header, mode, input, &random, unitsFound);
+    require(pieces.bytes == out, "convert in pieces differs from run");
+    require(pieces.echo == whole.echo, "convert in pieces echoes differently");
+
+    MemorySource again(input);
+    const Converted blocks = runPass(header, mode, again, random.blockSize(), PassOutcome::Completed, unitsFound);
+    require(blocks.bytes == out, "run with small blocks differs");
+    require(blocks.echo == whole.echo, "run with small blocks echoes differently");
+
+    // A read failure keeps every byte before it, converted.
+    const std::size_t failAt = static_cast<std::size_t>(random.next() % (input.size() + 1));
+    MemorySource failing(input, failAt);
+    const Converted cut = runPass(header, mode, failing, random.blockSize(), PassOutcome::ReadFailed, unitsFound);
+    require(cut.bytes.size() == failAt, "bytes before a read failure written");
+    require(std::equal(cut.bytes.begin(), cut.bytes.end(), out.begin()), "bytes before a read failure converted");
+    require(whole.echo.starts_with(cut.echo), "echo before a read failure");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const Bytes input(data, data + size);
+
+    // A source that fails at a byte the input picks, now and then past the header.
+    const std::size_t failAt = size == 0 ? 0 : data[size - 1] % (kMapHeaderSize + 8);
+    MemorySource failing(input, failAt);
+    checkHeaderResult(checkMapHeader(failing), failing, input, failAt);
+
+    MemorySource source(input);
+    const HeaderCheckResult header = checkMapHeader(source);
+    checkHeaderResult(header, source, input, MemorySource::kNever);
+    if (!header.header) return 0;
+
+    Random random(input);
+    checkConversion(input, *header.header, LevelMode::Raise, source, random);
+    checkConversion(input, *header.header, LevelMode::Lower, source, random);
+    return 0;
+}
