@@ -134,6 +134,15 @@ TEST(ConversionPass, SectionSevenHeaderPassesThroughTheEditor) {
     EXPECT_EQ(converted.echo, "4 +");
 }
 
+// The pass in blocks of blockSize gives what the byte-by-byte rules give.
+void expectByteByByteResult(const Bytes& input, const MapHeader& header, LevelMode mode, std::size_t blockSize) {
+    const Converted expected = referencePass(input, header, mode);
+    const Converted converted = runPass(input, header, mode, blockSize);
+    EXPECT_EQ(converted.bytes, expected.bytes) << "block " << blockSize;
+    EXPECT_EQ(converted.echo, expected.echo) << "block " << blockSize;
+    EXPECT_EQ(converted.result.unitsSectionFound, expected.result.unitsSectionFound) << "block " << blockSize;
+}
+
 // Maps made of random bytes with headers and records sprinkled in: the pass
 // in blocks of any size gives what the byte-by-byte rules give.
 TEST(ConversionPass, AnyBlockSizeMatchesByteByByteRules) {
@@ -155,13 +164,8 @@ TEST(ConversionPass, AnyBlockSizeMatchesByteByByteRules) {
             }
             input.insert(input.end(), piece.begin(), piece.end());
         }
-        const MapHeader header{layout, stamp};
-        const Converted expected = referencePass(input, header, mode);
-        const std::size_t blockSize = 1 + random() % 700;
-        const Converted converted = runPass(input, header, mode, blockSize);
-        ASSERT_EQ(converted.bytes, expected.bytes) << "round " << round << " block " << blockSize;
-        ASSERT_EQ(converted.echo, expected.echo) << "round " << round;
-        ASSERT_EQ(converted.result.unitsSectionFound, expected.result.unitsSectionFound) << "round " << round;
+        expectByteByByteResult(input, {layout, stamp}, mode, 1 + random() % 700);
+        if (::testing::Test::HasFailure()) FAIL() << "round " << round;
     }
 }
 
@@ -211,13 +215,8 @@ TEST(ConversionPass, LongUnitsSectionsMatchByteByByteRules) {
             }
             input.insert(input.end(), piece.begin(), piece.end());
         }
-        const MapHeader header{layout, stamp};
-        const Converted expected = referencePass(input, header, mode);
-        const std::size_t blockSize = round % 5 == 0 ? kPassBlockSize : 1 + random() % 5000;
-        const Converted converted = runPass(input, header, mode, blockSize);
-        ASSERT_EQ(converted.bytes, expected.bytes) << "round " << round << " block " << blockSize;
-        ASSERT_EQ(converted.echo, expected.echo) << "round " << round;
-        ASSERT_EQ(converted.result.unitsSectionFound, expected.result.unitsSectionFound) << "round " << round;
+        expectByteByByteResult(input, {layout, stamp}, mode, round % 5 == 0 ? kPassBlockSize : 1 + random() % 5000);
+        if (::testing::Test::HasFailure()) FAIL() << "round " << round;
     }
 }
 
