@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "map/section_locator.h"
 #include "map_fixture.h"
 
 namespace {
@@ -24,13 +25,6 @@ const MapStamp kStamp10 = {0x32, 0x00, 0x10, 0x14};
 
 // Small terrain keeps the seeds quick to run.
 constexpr std::size_t kTerrain = 24;
-
-bool writeFile(const std::string& path, const Bytes& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
 
 MapBlueprint smallMap(MapLayout layout, const MapStamp& stamp, const std::vector<Unit>& units) {
     return typicalMap(layout, stamp, units, kTerrain);
@@ -128,15 +122,11 @@ Bytes twoUnitsHeaders(MapLayout layout, const MapStamp& stamp) {
 
 // No section 7 after the units: the window stays open to the end.
 Bytes unitsNeverClosed(MapLayout layout) {
-    MapBlueprint map = smallMap(layout, kZeroStamp, {Unit{2}, Unit{4}});
-    std::erase_if(map.sections, [](const Section& s) { return s.number == 7; });
-    return build(map);
+    return build(withoutSection(smallMap(layout, kZeroStamp, {Unit{2}, Unit{4}}), kSectionAfterUnits));
 }
 
 Bytes withoutUnitsSection(MapLayout layout) {
-    MapBlueprint map = smallMap(layout, kZeroStamp, {});
-    std::erase_if(map.sections, [](const Section& s) { return s.number == 6; });
-    return build(map);
+    return build(withoutSection(smallMap(layout, kZeroStamp, {}), kUnitsSection));
 }
 
 Bytes withByte(Bytes bytes, std::size_t offset, Byte value) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -34,6 +35,13 @@ struct MapHeader {
 
     friend bool operator==(const MapHeader&, const MapHeader&) = default;
 };
+
+// Offset of the first byte equal to value, or bytes.size() when there is none.
+inline std::size_t offsetOfFirst(std::span<const Byte> bytes, Byte value) {
+    if (bytes.empty()) return 0;
+    const void* found = std::memchr(bytes.data(), value, bytes.size());
+    return found ? static_cast<std::size_t>(static_cast<const Byte*>(found) - bytes.data()) : bytes.size();
+}
 
 // Why a read delivered fewer bytes than asked for.
 enum class ReadStatus {

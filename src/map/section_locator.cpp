@@ -1,7 +1,5 @@
 #include "map/section_locator.h"
 
-#include <cstring>
-
 namespace kovastep {
 
 namespace {
@@ -106,7 +104,7 @@ void SectionLocator::feedLayout13(Byte value) {
 }
 
 std::size_t SectionLocator::quietPrefix(std::span<const Byte> bytes) const {
-    int start = 0;
+    Byte start = 0;
     if (layout_ == MapLayout::Layout10) {
         if (layout10State_ != 0) return 0;
         start = wanted_;
@@ -114,9 +112,7 @@ std::size_t SectionLocator::quietPrefix(std::span<const Byte> bytes) const {
         if (layout13Partial_ != 0 || incrementPending_) return 0;
         start = kLayout13HeaderStart;
     }
-    if (bytes.empty()) return 0;
-    const void* found = std::memchr(bytes.data(), start, bytes.size());
-    return found ? static_cast<std::size_t>(static_cast<const Byte*>(found) - bytes.data()) : bytes.size();
+    return offsetOfFirst(bytes, start);
 }
 
 }  // namespace kovastep

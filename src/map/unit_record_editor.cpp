@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace kovastep {
 
@@ -61,8 +60,7 @@ UnitRecordEditor::UnitRecordEditor(MapLayout layout, LevelMode mode, EchoSink& e
 std::size_t UnitRecordEditor::passOver(std::span<const Byte> bytes) {
     if (position_ == kFirstMarkOffset) {
         // Anything but a mark leaves the search where it is.
-        const void* mark = bytes.empty() ? nullptr : std::memchr(bytes.data(), kRecordMark, bytes.size());
-        return mark ? static_cast<std::size_t>(static_cast<const Byte*>(mark) - bytes.data()) : bytes.size();
+        return offsetOfFirst(bytes, kRecordMark);
     }
     const std::size_t count = std::min<std::size_t>(dataRun_[position_], bytes.size());
     position_ += count;

@@ -1,5 +1,6 @@
 #include "map_fixture.h"
 
+#include <cstdio>
 #include <string>
 
 namespace kovastep::fixture {
@@ -26,6 +27,12 @@ Unit converted(const Unit& unit, MapLayout layout, LevelMode mode) {
     const int step = mode == LevelMode::Raise ? (unit.level < 4 ? 1 : 0) : (unit.level > 1 ? -1 : 0);
     out.level = static_cast<Byte>(unit.level + step);
     if (layout == MapLayout::Layout13) out.linked = static_cast<Byte>(unit.linked + step);
+    return out;
+}
+
+std::vector<Unit> convertedUnits(const std::vector<Unit>& units, MapLayout layout, LevelMode mode) {
+    std::vector<Unit> out;
+    for (const Unit& unit : units) out.push_back(converted(unit, layout, mode));
     return out;
 }
 
@@ -145,6 +152,11 @@ MapBlueprint typicalMap(MapLayout layout, const MapStamp& stamp, const std::vect
     return blueprint;
 }
 
+MapBlueprint withoutSection(MapBlueprint blueprint, Byte number) {
+    std::erase_if(blueprint.sections, [number](const Section& s) { return s.number == number; });
+    return blueprint;
+}
+
 Bytes build(const MapBlueprint& blueprint) {
     Bytes out = fileHeaderWithoutSections(blueprint.layout);
     for (const Section& section : blueprint.sections) {
@@ -181,6 +193,13 @@ std::vector<Unit> sampleUnits(MapLayout layout) {
 MapBlueprint sampleMap(MapLayout layout) {
     const MapStamp stamp = layout == MapLayout::Layout13 ? MapStamp{0x00, 0x00, 0x00, 0x00} : MapStamp{0x32, 0x00, 0x10, 0x14};
     return typicalMap(layout, stamp, sampleUnits(layout));
+}
+
+bool writeFile(const std::string& path, const Bytes& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace kovastep::fixture

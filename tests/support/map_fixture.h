@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "map/map_types.h"
@@ -26,6 +27,9 @@ struct Unit {
 
 // The unit as the tool should write it under the given mode.
 Unit converted(const Unit& unit, MapLayout layout, LevelMode mode);
+
+// Every unit as the tool should write it under the given mode.
+std::vector<Unit> convertedUnits(const std::vector<Unit>& units, MapLayout layout, LevelMode mode);
 
 // The unit records of a units section, back to back.
 Bytes unitRecords(MapLayout layout, const std::vector<Unit>& units);
@@ -53,6 +57,9 @@ Bytes sectionData(std::size_t size, std::uint32_t seed);
 MapBlueprint typicalMap(MapLayout layout, const MapStamp& stamp, const std::vector<Unit>& units,
                    std::size_t terrainSize = 2304);
 
+// The same map without the sections of that number.
+MapBlueprint withoutSection(MapBlueprint blueprint, Byte number);
+
 Bytes sectionHeader(const MapStamp& stamp, Byte number, std::uint32_t dataSize);
 Bytes build(const MapBlueprint& blueprint);
 
@@ -62,5 +69,8 @@ Bytes fileHeader(MapLayout layout, const MapStamp& stamp);
 // The monsters and other units of the shipped sample maps.
 std::vector<Unit> sampleUnits(MapLayout layout);
 MapBlueprint sampleMap(MapLayout layout);
+
+// Writes a fixture file; false when it can not be written whole.
+bool writeFile(const std::string& path, const Bytes& bytes);
 
 }  // namespace kovastep::fixture

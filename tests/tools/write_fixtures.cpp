@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "map/section_locator.h"
 #include "map_fixture.h"
 
 namespace {
@@ -11,27 +12,13 @@ namespace {
 using namespace kovastep;
 using namespace kovastep::fixture;
 
-bool writeFile(const std::string& path, const Bytes& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
-
-MapBlueprint convertedSpec(const MapBlueprint& blueprint, const std::vector<Unit>& units, LevelMode mode,
-                      std::size_t terrainSize) {
-    std::vector<Unit> converted;
-    for (const Unit& unit : units) converted.push_back(fixture::converted(unit, blueprint.layout, mode));
-    return typicalMap(blueprint.layout, blueprint.stamp, converted, terrainSize);
-}
-
 // name.alm, name.raised.alm and name.lowered.alm.
 bool writeWithConversions(const std::string& dir, const std::string& name, MapLayout layout, const MapStamp& stamp,
                           const std::vector<Unit>& units, std::size_t terrainSize) {
-    const MapBlueprint blueprint = typicalMap(layout, stamp, units, terrainSize);
-    return writeFile(dir + "/" + name + ".alm", build(blueprint)) &&
-           writeFile(dir + "/" + name + ".raised.alm", build(convertedSpec(blueprint, units, LevelMode::Raise, terrainSize))) &&
-           writeFile(dir + "/" + name + ".lowered.alm", build(convertedSpec(blueprint, units, LevelMode::Lower, terrainSize)));
+    auto mapOf = [&](const std::vector<Unit>& mapUnits) { return build(typicalMap(layout, stamp, mapUnits, terrainSize)); };
+    return writeFile(dir + "/" + name + ".alm", mapOf(units)) &&
+           writeFile(dir + "/" + name + ".raised.alm", mapOf(convertedUnits(units, layout, LevelMode::Raise))) &&
+           writeFile(dir + "/" + name + ".lowered.alm", mapOf(convertedUnits(units, layout, LevelMode::Lower)));
 }
 
 std::vector<Unit> manyUnits(std::size_t count) {
@@ -73,8 +60,7 @@ int main(int argc, char* argv[]) {
     const MapBlueprint shallow = sampleMap(MapLayout::Layout13);
     const MapBlueprint cross = sampleMap(MapLayout::Layout10);
 
-    MapBlueprint noUnits = shallow;
-    std::erase_if(noUnits.sections, [](const Section& s) { return s.number == 6; });
+    const MapBlueprint noUnits = withoutSection(shallow, kUnitsSection);
 
     const bool ok =
         writeWithConversions(dir, "shallow", shallow.layout, shallow.stamp, sampleUnits(MapLayout::Layout13), 2304) &&

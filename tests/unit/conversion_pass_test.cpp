@@ -47,13 +47,6 @@ Converted referencePass(const Bytes& input, const MapHeader& header, LevelMode m
 
 MapHeader headerOf(const fixture::MapBlueprint& blueprint) { return {blueprint.layout, blueprint.stamp}; }
 
-fixture::MapBlueprint withUnitsConverted(const fixture::MapBlueprint& blueprint, const std::vector<fixture::Unit>& units,
-                                    LevelMode mode) {
-    std::vector<fixture::Unit> expected;
-    for (const auto& unit : units) expected.push_back(fixture::converted(unit, blueprint.layout, mode));
-    return fixture::typicalMap(blueprint.layout, blueprint.stamp, expected);
-}
-
 struct SampleCase {
     MapLayout layout;
     LevelMode mode;
@@ -69,7 +62,8 @@ TEST_P(SampleMapPassTest, ConvertsEveryUnitAndNothingElse) {
     const Converted converted = runPass(fixture::build(blueprint), headerOf(blueprint), c.mode, c.blockSize);
     EXPECT_EQ(converted.result.outcome, PassOutcome::Completed);
     EXPECT_TRUE(converted.result.unitsSectionFound);
-    EXPECT_EQ(converted.bytes, fixture::build(withUnitsConverted(blueprint, units, c.mode)));
+    EXPECT_EQ(converted.bytes, fixture::build(fixture::typicalMap(
+                                  c.layout, blueprint.stamp, fixture::convertedUnits(units, c.layout, c.mode))));
     EXPECT_EQ(converted.echo, fixture::echoFor(c.layout, units, c.mode));
 }
 
@@ -84,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(BothLayoutsBothModes, SampleMapPassTest,
                          }));
 
 TEST(ConversionPass, MapWithoutUnitsSectionIsCopiedExactly) {
-    fixture::MapBlueprint blueprint = fixture::sampleMap(MapLayout::Layout13);
-    std::erase_if(blueprint.sections, [](const fixture::Section& s) { return s.number == 6; });
+    const fixture::MapBlueprint blueprint = fixture::withoutSection(fixture::sampleMap(MapLayout::Layout13), kUnitsSection);
     const Bytes input = fixture::build(blueprint);
     const Converted converted = runPass(input, headerOf(blueprint), LevelMode::Raise);
     EXPECT_EQ(converted.result.outcome, PassOutcome::Completed);
