@@ -32,6 +32,8 @@ else()
   # file.
   set(deb_dir "${PROJECT_BINARY_DIR}/deb")
   file(READ "${PROJECT_SOURCE_DIR}/LICENSE" license)
+  string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" copyright_line "${license}")
+  set(copyright_holder "${CMAKE_MATCH_1}")
   # The licence text without its title and copyright lines, each line indented
   # by one space and empty lines written as " .".
   string(REGEX REPLACE "^.*Copyright \\(c\\) [^\n]*\n\n" "" license_body "${license}")
@@ -43,10 +45,11 @@ else()
     "Upstream-Name: ${PROJECT_NAME}\n"
     "\n"
     "Files: *\n"
-    "Copyright: 2026 the kovastep authors\n"
+    "Copyright: ${copyright_holder}\n"
     "License: Expat\n"
     " ${license_body}\n")
-  string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  # The day of the build (or of SOURCE_DATE_EPOCH), so the entry stays put all day.
+  string(TIMESTAMP changelog_date "%a, %d %b %Y 00:00:00 +0000" UTC)
   file(WRITE "${deb_dir}/changelog"
     "${PROJECT_NAME} (${PROJECT_VERSION}) unstable; urgency=medium\n"
     "\n"
@@ -55,21 +58,19 @@ else()
     " -- ${KOVASTEP_MAINTAINER}  ${changelog_date}\n")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/LICENSE")
 
-  find_program(KOVASTEP_GZIP gzip)
-  if(KOVASTEP_GZIP)
-    add_custom_command(
-      OUTPUT "${deb_dir}/kovastep.1.gz" "${deb_dir}/changelog.gz"
-      COMMAND "${KOVASTEP_GZIP}" -9nc "${PROJECT_SOURCE_DIR}/doc/kovastep.1" > "${deb_dir}/kovastep.1.gz"
-      COMMAND "${KOVASTEP_GZIP}" -9nc "${deb_dir}/changelog" > "${deb_dir}/changelog.gz"
-      DEPENDS doc/kovastep.1 "${deb_dir}/changelog"
-      COMMENT "Compressing the manual page and the changelog for the .deb"
-      VERBATIM)
-    add_custom_target(kovastep_deb_files ALL DEPENDS "${deb_dir}/kovastep.1.gz" "${deb_dir}/changelog.gz")
-    install(TARGETS kovastep RUNTIME DESTINATION games COMPONENT deb EXCLUDE_FROM_ALL)
-    install(FILES README.md "${deb_dir}/copyright" "${deb_dir}/changelog.gz"
-            DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb EXCLUDE_FROM_ALL)
-    install(FILES "${deb_dir}/kovastep.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT deb EXCLUDE_FROM_ALL)
-  endif()
+  find_program(KOVASTEP_GZIP gzip REQUIRED)
+  add_custom_command(
+    OUTPUT "${deb_dir}/kovastep.1.gz" "${deb_dir}/changelog.gz"
+    COMMAND "${KOVASTEP_GZIP}" -9nc "${PROJECT_SOURCE_DIR}/doc/kovastep.1" > "${deb_dir}/kovastep.1.gz"
+    COMMAND "${KOVASTEP_GZIP}" -9nc "${deb_dir}/changelog" > "${deb_dir}/changelog.gz"
+    DEPENDS doc/kovastep.1 "${deb_dir}/changelog"
+    COMMENT "Compressing the manual page and the changelog for the .deb"
+    VERBATIM)
+  add_custom_target(kovastep_deb_files ALL DEPENDS "${deb_dir}/kovastep.1.gz" "${deb_dir}/changelog.gz")
+  install(TARGETS kovastep RUNTIME DESTINATION games COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES README.md "${deb_dir}/copyright" "${deb_dir}/changelog.gz"
+          DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES "${deb_dir}/kovastep.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT deb EXCLUDE_FROM_ALL)
 endif()
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
