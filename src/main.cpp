@@ -5,6 +5,9 @@
 extern "C" {
 int _dowildcard = 0;
 }
-#endif
 
+// Wide arguments: every file name Windows allows reaches the program whole.
+int wmain(int argc, wchar_t* argv[]) { return kovastep::runDriver(argc, argv); }
+#else
 int main(int argc, char* argv[]) { return kovastep::runDriver(argc, argv); }
+#endif
