@@ -110,15 +110,25 @@ class Harness:
         """Expected console bytes: text-mode line ends of the platform."""
         return text.replace(b"\n", b"\r\n") if self.windows else text
 
-    def run(self, args, file_size_limit=None, pass_fds=()):
-        def limits():
-            if file_size_limit is not None:
+    def run(self, args, file_size_limit=None, pass_fds=(), shell_signals=False, stdout=subprocess.PIPE, closed=()):
+        """Runs the program. With shell_signals it starts as a shell starts
+        it, SIGPIPE and SIGXFSZ at their default actions; without, SIGXFSZ is
+        ignored under a file-size limit. `closed` lists standard descriptors
+        the program starts without."""
+        def prepare_child():
+            if shell_signals:
+                signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+                signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+            elif file_size_limit is not None:
                 signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            if file_size_limit is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
+            for fd in closed:
+                os.close(fd)
 
         done = subprocess.run(self.emulator + [self.program] + list(args), cwd=self.dir, env=self.env(),
-                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              preexec_fn=limits, pass_fds=pass_fds, timeout=120)
+                              stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE,
+                              preexec_fn=prepare_child, pass_fds=pass_fds, timeout=120)
         return done
 
     def env(self):
@@ -132,15 +142,22 @@ class Harness:
 
     def expect_run(self, args, stdout, status, **kwargs):
         done = self.run(args, **kwargs)
+        if done.returncode < 0:
+            self.expect_outcome(done, status)  # says which signal ended it
         expected = self.console(stdout)
         if done.stdout != expected:
             self.write("actual.stdout", done.stdout)
             self.write("expected.stdout", expected)
             raise CaseFailed(f"console differs\n  expected {expected!r}\n  actual   {done.stdout!r}")
+        self.expect_outcome(done, status)
+
+    def expect_outcome(self, done, status):
+        """Status, standard error and sources of a run, its console aside."""
         if done.stderr:
             raise CaseFailed(f"standard error not empty: {done.stderr!r}")
         if done.returncode != status:
-            raise CaseFailed(f"exit status {done.returncode}, expected {status}")
+            killed = f" (killed by {signal.Signals(-done.returncode).name})" if done.returncode < 0 else ""
+            raise CaseFailed(f"exit status {done.returncode}{killed}, expected {status}")
         for name, data in self.sources.items():
             if self.read(name) != data:
                 raise CaseFailed(f"source {name} changed")
@@ -376,24 +393,94 @@ def unusual_records(h):
 
 
 @case
-def write_failure_mid_copy(h):
+def write_failure_mid_copy(h, shell_signals=False):
     # The file may not grow past 100000 bytes, well before the units section:
     # the copy fails while the first blocks are written, before any echo.
     limit = 100000
     h.remember_source("large.alm")
-    h.expect_run(["large.alm", "new.alm", "+"], BANNER + CONVERTING + CAN_NOT_WRITE, 1, file_size_limit=limit)
+    h.expect_run(["large.alm", "new.alm", "+"], BANNER + CONVERTING + CAN_NOT_WRITE, 1, file_size_limit=limit,
+                 shell_signals=shell_signals)
     h.expect_file("new.alm", h.read("large.raised.alm")[:limit])
 
 
 @case
-def write_failure_at_close(h):
+def write_failure_at_close(h, shell_signals=False):
     # The whole small map waits in the destination's buffer: the failure shows
     # only when it is written out at close, after the whole echo.
     limit = 4096
     h.remember_source("shallow.alm")
     h.expect_run(["shallow.alm", "new.alm", "+"], BANNER + CONVERTING + SAMPLE_ECHO["raise"] + CAN_NOT_WRITE, 1,
-                 file_size_limit=limit)
+                 file_size_limit=limit, shell_signals=shell_signals)
     h.expect_file("new.alm", h.read("shallow.raised.alm")[:limit])
+
+
+# The same limits with SIGXFSZ at its default action, as a shell leaves it: the
+# refused write is a write failure like any other, not the end of the process.
+def with_shell_signals(limited_case):
+    def run(h):
+        if h.windows:
+            print("skipped: Windows has no file-size signal; under Wine its default action ends the Linux "
+                  "process that hosts the program, which no Windows program can prevent")
+            return SKIP
+        return limited_case(h, shell_signals=True)
+    return run
+
+
+CASES["write_failure_mid_copy_shell_signals"] = with_shell_signals(write_failure_mid_copy)
+CASES["write_failure_at_close_shell_signals"] = with_shell_signals(write_failure_at_close)
+
+
+# The console is a side channel: whatever becomes of it, the crowded map's copy
+# completes, exact, with status 0. Its echo is longer than a pipe holds, so
+# the program writes to the console after a reader has gone.
+def crowded_copy(h, **run_args):
+    h.remember_source("crowded.alm")
+    done = h.run(["crowded.alm", "new.alm", "+"], shell_signals=True, **run_args)
+    h.expect_outcome(done, 0)
+    h.expect_file("new.alm", h.read("crowded.raised.alm"))
+
+
+@case
+def console_reader_leaves_after_first_byte(h):
+    read_end, write_end = os.pipe()
+    first = []
+
+    def reader():
+        first.append(os.read(read_end, 1))
+        os.close(read_end)
+
+    thread = threading.Thread(target=reader)
+    thread.start()
+    try:
+        crowded_copy(h, stdout=write_end)
+    finally:
+        os.close(write_end)
+        thread.join()
+    if first != [h.console(BANNER)[:1]]:
+        raise CaseFailed(f"the reader got {first!r}, not the banner's first byte")
+
+
+@case
+def console_reader_gone(h):
+    # A reader that has gone before the program starts, as in "| true".
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    try:
+        crowded_copy(h, stdout=write_end)
+    finally:
+        os.close(write_end)
+
+
+@case
+def console_full_device(h):
+    with open("/dev/full", "wb") as device:
+        crowded_copy(h, stdout=device)
+
+
+# Closed standard descriptors: the files opened next must not take their
+# numbers, or the console text would go into the destination.
+for _name, _closed in (("console_closed", (1,)), ("console_and_input_closed", (0, 1))):
+    CASES[_name] = (lambda closed: lambda h: crowded_copy(h, stdout=subprocess.DEVNULL, closed=closed))(_closed)
 
 
 @case
