@@ -4,8 +4,6 @@ namespace kovastep {
 
 namespace {
 
-// A layout 13 section header: mark 7, header size 20, the section's data size,
-// its number and the map stamp, each as four little-endian bytes.
 enum class HeaderField { Exactly, AnyValue, WantedNumber, StampByte };
 
 struct HeaderByte {
@@ -13,39 +11,62 @@ struct HeaderByte {
     Byte value;  // the byte for Exactly, the stamp index for StampByte
 };
 
+using HeaderTable = std::array<HeaderByte, kSectionHeaderSize>;
+static_assert(kSectionHeaderSize <= 32, "the partial matches are the bits of one 32-bit word");
+
 using enum HeaderField;
-constexpr std::array<HeaderByte, 20> kLayout13Header = {{
+
+// The two layouts differ only in the first word: 7 in layout 13, while the
+// first game's maps hold 5 or 7 there.
+constexpr HeaderTable kLayout10Header = {{
+    {AnyValue, 0}, {AnyValue, 0}, {AnyValue, 0}, {AnyValue, 0},
+    {Exactly, 0x14}, {Exactly, 0x00}, {Exactly, 0x00}, {Exactly, 0x00},
+    {AnyValue, 0}, {AnyValue, 0}, {AnyValue, 0}, {AnyValue, 0},
+    {WantedNumber, 0}, {Exactly, 0x00}, {Exactly, 0x00}, {Exactly, 0x00},
+    {StampByte, 0}, {StampByte, 1}, {StampByte, 2}, {StampByte, 3},
+}};
+constexpr HeaderTable kLayout13Header = {{
     {Exactly, 0x07}, {Exactly, 0x00}, {Exactly, 0x00}, {Exactly, 0x00},
     {Exactly, 0x14}, {Exactly, 0x00}, {Exactly, 0x00}, {Exactly, 0x00},
     {AnyValue, 0}, {AnyValue, 0}, {AnyValue, 0}, {AnyValue, 0},
     {WantedNumber, 0}, {Exactly, 0x00}, {Exactly, 0x00}, {Exactly, 0x00},
     {StampByte, 0}, {StampByte, 1}, {StampByte, 2}, {StampByte, 3},
 }};
-constexpr std::size_t kWantedNumberOffset = 12;
-static_assert(kLayout13Header[kWantedNumberOffset].field == WantedNumber);
-constexpr Byte kLayout13HeaderStart = 0x07;
-constexpr std::uint32_t kHeaderComplete = 1u << (kLayout13Header.size() - 1);
 
-// Layout 10 header states: 0 waits for the wanted number, 1 to 3 take its
-// three zero bytes, 4 to 7 the stamp, 8 is the byte after the header.
-constexpr int kLayout10StampFirst = 4;
-constexpr int kLayout10Complete = 8;
+constexpr std::size_t kWantedNumberOffset = 12;
+static_assert(kLayout10Header[kWantedNumberOffset].field == WantedNumber);
+static_assert(kLayout13Header[kWantedNumberOffset].field == WantedNumber);
+constexpr std::uint32_t kHeaderComplete = 1u << (kSectionHeaderSize - 1);
+
+constexpr std::size_t anyValuePrefix(const HeaderTable& table) {
+    std::size_t offset = 0;
+    while (table[offset].field == AnyValue) ++offset;
+    return offset;
+}
+
+// Skipping to the first fixed byte needs one, and room in a 32-bit shift.
+static_assert(kLayout10Header[anyValuePrefix(kLayout10Header)].field == Exactly);
+static_assert(kLayout13Header[anyValuePrefix(kLayout13Header)].field == Exactly);
+static_assert(anyValuePrefix(kLayout10Header) == 4 && anyValuePrefix(kLayout13Header) == 0);
 
 }  // namespace
 
-SectionLocator::SectionLocator(const MapHeader& header) : layout_(header.layout), stamp_(header.stamp) {
-    for (std::size_t offset = 0; offset < kLayout13Header.size(); ++offset) {
+SectionLocator::SectionLocator(const MapHeader& header) {
+    const HeaderTable& table = header.layout == MapLayout::Layout10 ? kLayout10Header : kLayout13Header;
+    for (std::size_t offset = 0; offset < table.size(); ++offset) {
         const std::uint32_t bit = 1u << offset;
-        const HeaderByte& headerByte = kLayout13Header[offset];
+        const HeaderByte& headerByte = table[offset];
         switch (headerByte.field) {
             case Exactly: acceptedAt_[headerByte.value] |= bit; break;
-            case StampByte: acceptedAt_[stamp_[headerByte.value]] |= bit; break;
+            case StampByte: acceptedAt_[header.stamp[headerByte.value]] |= bit; break;
             case AnyValue:
                 for (auto& accepted : acceptedAt_) accepted |= bit;
                 break;
             case WantedNumber: break;  // set by setWanted
         }
     }
+    anyValuePrefix_ = anyValuePrefix(table);
+    firstFixedByte_ = table[anyValuePrefix_].value;
     setWanted(kUnitsSection);
 }
 
@@ -56,63 +77,32 @@ void SectionLocator::setWanted(Byte wanted) {
     acceptedAt_[wanted_] |= bit;
 }
 
-void SectionLocator::completeHeader() {
-    setWanted(static_cast<Byte>(wanted_ + 1));
-}
-
 void SectionLocator::feed(Byte value) {
-    if (layout_ == MapLayout::Layout10) {
-        feedLayout10(value);
-    } else {
-        feedLayout13(value);
-    }
-}
-
-void SectionLocator::feedLayout10(Byte value) {
-    // A byte that breaks a match is not looked at again, and the byte after a
-    // header only counts it.
-    int& state = layout10State_;
-    switch (state) {
-        case 0: state = value == wanted_ ? 1 : 0; break;
-        case 1:
-        case 2:
-        case 3: state = value == 0x00 ? state + 1 : 0; break;
-        case 4:
-        case 5:
-        case 6:
-        case 7: state = value == stamp_[state - kLayout10StampFirst] ? state + 1 : 0; break;
-        case kLayout10Complete:
-            state = 0;
-            completeHeader();
-            break;
-    }
-}
-
-void SectionLocator::feedLayout13(Byte value) {
     // The number goes up on the byte after a header; that byte may itself
     // begin the next header.
     if (incrementPending_) {
         incrementPending_ = false;
-        completeHeader();
+        setWanted(static_cast<Byte>(wanted_ + 1));
     }
-    layout13Partial_ = ((layout13Partial_ << 1) | 1u) & acceptedAt_[value];
-    if (layout13Partial_ & kHeaderComplete) {
+    partial_ = ((partial_ << 1) | 1u) & acceptedAt_[value];
+    if (partial_ & kHeaderComplete) {
         // Bytes of a completed header never begin another one.
-        layout13Partial_ = 0;
+        partial_ = 0;
         incrementPending_ = true;
     }
 }
 
-std::size_t SectionLocator::quietPrefix(std::span<const Byte> bytes) const {
-    Byte start = 0;
-    if (layout_ == MapLayout::Layout10) {
-        if (layout10State_ != 0) return 0;
-        start = wanted_;
-    } else {
-        if (layout13Partial_ != 0 || incrementPending_) return 0;
-        start = kLayout13HeaderStart;
-    }
-    return offsetOfFirst(bytes, start);
+std::size_t SectionLocator::passOver(std::span<const Byte> bytes) {
+    // A match that has got past the first fixed byte must see every byte.
+    if (incrementPending_ || (partial_ >> anyValuePrefix_) != 0) return 0;
+    const std::size_t count = offsetOfFirst(bytes, firstFixedByte_);
+    // No byte taken is the first fixed byte, so the only matches left are
+    // those begun within the last few bytes, still in the leading bytes of any
+    // value: what feeding them one by one would leave.
+    const std::size_t fresh = count < anyValuePrefix_ ? count : anyValuePrefix_;
+    const std::uint32_t prefixBits = (1u << anyValuePrefix_) - 1;
+    partial_ = ((partial_ << fresh) | ((1u << fresh) - 1)) & prefixBits;
+    return count;
 }
 
 }  // namespace kovastep
