@@ -1,5 +1,11 @@
 #include "map/section_locator.h"
 
+#include <algorithm>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kovastep {
 
 namespace {
@@ -49,6 +55,35 @@ static_assert(kLayout10Header[anyValuePrefix(kLayout10Header)].field == Exactly)
 static_assert(kLayout13Header[anyValuePrefix(kLayout13Header)].field == Exactly);
 static_assert(anyValuePrefix(kLayout10Header) == 4 && anyValuePrefix(kLayout13Header) == 0);
 
+// Sixteen bytes compared at once, with the vector types of GCC and Clang:
+// SSE2 on x86-64, plain byte loops where the target has no such unit.
+constexpr std::size_t kLaneCount = 16;
+typedef Byte ByteLanes __attribute__((vector_size(kLaneCount)));
+// What comparing lanes gives: all ones where they are equal.
+typedef signed char LaneMask __attribute__((vector_size(kLaneCount)));
+// How far past a first fixed byte the lanes go on before memchr takes over.
+constexpr std::size_t kCloseStretch = 1024;
+
+// Whether any of the 32 places from `at` holds `fixed` with `number` at
+// `distance` after it. Vectors stay inside: on targets without SSE they would
+// change how functions pass them.
+bool anyCandidateAmong32(const Byte* at, std::size_t distance, Byte fixed, Byte number) {
+    ByteLanes lanes[4];
+    std::memcpy(&lanes[0], at, kLaneCount);
+    std::memcpy(&lanes[1], at + kLaneCount, kLaneCount);
+    std::memcpy(&lanes[2], at + distance, kLaneCount);
+    std::memcpy(&lanes[3], at + distance + kLaneCount, kLaneCount);
+    const LaneMask both = ((lanes[0] == fixed) & (lanes[2] == number)) | ((lanes[1] == fixed) & (lanes[3] == number));
+#ifdef __SSE2__
+    return _mm_movemask_epi8(reinterpret_cast<__m128i>(both)) != 0;
+#else
+    std::array<std::uint64_t, 2> words;
+    static_assert(sizeof words == sizeof both);
+    std::memcpy(words.data(), &both, sizeof words);
+    return (words[0] | words[1]) != 0;
+#endif
+}
+
 }  // namespace
 
 SectionLocator::SectionLocator(const MapHeader& header) {
@@ -92,17 +127,44 @@ void SectionLocator::feed(Byte value) {
     }
 }
 
+std::size_t SectionLocator::firstCandidate(std::span<const Byte> bytes) const {
+    // Every header holds its first fixed byte and, a fixed distance on, the
+    // wanted number; terrain holds the one often, both at that distance
+    // seldom. memchr skips to the next first fixed byte; where they come
+    // close together, a stretch after it is tried 32 places at a time.
+    const std::size_t distance = kWantedNumberOffset - anyValuePrefix_;
+    if (bytes.size() <= distance) return bytes.size();
+    const std::size_t end = bytes.size() - distance;
+    const Byte* data = bytes.data();
+    auto isCandidate = [&](std::size_t at) { return data[at] == firstFixedByte_ && data[at + distance] == wanted_; };
+    std::size_t at = 0;
+    while (at < end) {
+        at += offsetOfFirst(bytes.subspan(at, end - at), firstFixedByte_);
+        const std::size_t stretchEnd = std::min(at + kCloseStretch, end);
+        for (; at + 2 * kLaneCount <= stretchEnd; at += 2 * kLaneCount) {
+            if (anyCandidateAmong32(data + at, distance, firstFixedByte_, wanted_)) break;
+        }
+        for (; at < stretchEnd; ++at) {
+            if (isCandidate(at)) return at;
+        }
+    }
+    return bytes.size();
+}
+
 std::size_t SectionLocator::passOver(std::span<const Byte> bytes) {
     // A match that has got past the first fixed byte must see every byte.
     if (incrementPending_ || (partial_ >> anyValuePrefix_) != 0) return 0;
-    const std::size_t count = offsetOfFirst(bytes, firstFixedByte_);
-    // No byte taken is the first fixed byte, so the only matches left are
-    // those begun within the last few bytes, still in the leading bytes of any
-    // value: what feeding them one by one would leave.
-    const std::size_t fresh = count < anyValuePrefix_ ? count : anyValuePrefix_;
-    const std::uint32_t prefixBits = (1u << anyValuePrefix_) - 1;
-    partial_ = ((partial_ << fresh) | ((1u << fresh) - 1)) & prefixBits;
-    return count;
+    // No header can end before the first candidate, so the count cannot
+    // change there; the matches under way at that point all began within its
+    // last 19 bytes, which are fed to leave what feeding every byte would.
+    const std::size_t taken = firstCandidate(bytes);
+    std::size_t from = 0;
+    if (taken >= kSectionHeaderSize - 1) {
+        from = taken - (kSectionHeaderSize - 1);
+        partial_ = 0;
+    }
+    for (std::size_t at = from; at < taken; ++at) feed(bytes[at]);
+    return taken;
 }
 
 }  // namespace kovastep

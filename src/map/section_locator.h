@@ -37,6 +37,9 @@ public:
 
 private:
     void setWanted(Byte wanted);
+    // The first offset that holds the header's first fixed byte with the
+    // wanted number at its place after it; bytes.size() when there is none.
+    std::size_t firstCandidate(std::span<const Byte> bytes) const;
 
     Byte wanted_ = kUnitsSection;
 

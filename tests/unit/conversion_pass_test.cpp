@@ -173,7 +173,10 @@ TEST(ConversionPass, AnyBlockSizeMatchesByteByByteRules) {
                 case 3: piece = fixture::unitRecords(layout, {fixture::Unit{static_cast<Byte>(random() % 6)}}); break;
                 default:
                     piece.resize(random() % 40);
-                    for (Byte& b : piece) b = static_cast<Byte>(random() % 3 ? random() % 9 : random());
+                    // Small values, the header size 0x14 among them, and any byte.
+                    for (Byte& b : piece) {
+                        b = static_cast<Byte>(random() % 3 ? (random() % 8 ? random() % 9 : 0x14) : random());
+                    }
             }
             input.insert(input.end(), piece.begin(), piece.end());
         }

@@ -206,22 +206,32 @@ TEST(SectionLocator, WantedNumberWrapsAfterTwoHundredFiftyHeaders) {
     EXPECT_FALSE(locator.unitsSectionFound());
 }
 
+// The pass takes bytes up to the first place that holds the first fixed byte
+// of a header (7 in layout 13, the header size's 0x14 in layout 10) with the
+// wanted number at its place after it; then nothing while a match is under way.
 TEST(SectionLocator, PassOverStopsWhereAHeaderMayGoOn) {
-    SectionLocator locator13(MapHeader{MapLayout::Layout13, kStamp});
-    const Bytes bytes13 = {0x06, 0x00, 0x80, 0x07, 0x00};
-    EXPECT_EQ(locator13.passOver(bytes13), 3u);
-    locator13.feed(0x07);
-    EXPECT_EQ(locator13.passOver(bytes13), 0u);
+    struct Case {
+        MapLayout layout;
+        Byte fixed;
+        std::size_t numberDistance;
+    };
+    for (const Case& c : {Case{MapLayout::Layout13, 0x07, 12}, Case{MapLayout::Layout10, 0x14, 8}}) {
+        Bytes bytes(40, 0x00);
+        bytes[3] = c.fixed;  // its number's place holds 0
+        bytes[10] = c.fixed;
+        bytes[10 + c.numberDistance] = kUnitsSection;
+        SectionLocator locator(MapHeader{c.layout, kStamp});
+        EXPECT_EQ(locator.passOver(bytes), 10u) << "layout " << int(c.layout);
+        locator.feed(bytes[10]);
+        EXPECT_EQ(locator.passOver(std::span(bytes).subspan(11)), 0u) << "layout " << int(c.layout);
 
-    // Layout 10 stops at the header size's 0x14, and goes on past it unless
-    // four bytes came before it.
-    SectionLocator locator10(MapHeader{MapLayout::Layout10, kStamp});
-    const Bytes bytes10 = {0x06, 0x00, 0x80, 0x14, 0x00};
-    EXPECT_EQ(locator10.passOver(bytes10), 3u);
-    locator10.feed(0x14);
-    EXPECT_EQ(locator10.passOver(bytes10), 3u);
-    locator10.feed(0x14);
-    EXPECT_EQ(locator10.passOver(bytes10), 0u);
+        // A first fixed byte near the end may begin a header that goes on in
+        // the next bytes: everything is taken, then nothing until it is decided.
+        SectionLocator atEnd(MapHeader{c.layout, kStamp});
+        const Bytes tail = {0x00, 0x00, 0x00, 0x00, 0x00, c.fixed, 0x00};
+        EXPECT_EQ(atEnd.passOver(tail), tail.size()) << "layout " << int(c.layout);
+        EXPECT_EQ(atEnd.passOver(tail), 0u) << "layout " << int(c.layout);
+    }
 }
 
 // Fed in two pieces, split anywhere, with the pass's skipping: the same
