@@ -29,14 +29,16 @@ bool put(std::FILE* file, const Bytes& bytes) {
 }
 
 bool writeMap(std::FILE* file, const fixture::MapBlueprint& blueprint, std::size_t terrainTotal) {
-    const Bytes head = fixture::fileHeader(blueprint.layout, blueprint.stamp);
-    if (!put(file, Bytes(head.begin(), head.begin() + kFileHeaderSize))) return false;
+    const Bytes head = fixture::build(fixture::MapBlueprint{blueprint.layout, blueprint.stamp, {},
+                                                            blueprint.firstWord, blueprint.sizeWord});
+    if (!put(file, head)) return false;
     std::size_t terrainLeft = terrainTotal;
     int terrainSectionsLeft = 3;
     for (const fixture::Section& section : blueprint.sections) {
         if (!isTerrain(section.number)) {
             const auto size = static_cast<std::uint32_t>(section.declaredSize.value_or(section.data.size()));
-            if (!put(file, fixture::sectionHeader(blueprint.stamp, section.number, size)) || !put(file, section.data)) {
+            if (!put(file, fixture::sectionHeader(blueprint.stamp, section.number, size, blueprint.firstWord)) ||
+                !put(file, section.data)) {
                 return false;
             }
             continue;
@@ -44,12 +46,14 @@ bool writeMap(std::FILE* file, const fixture::MapBlueprint& blueprint, std::size
         const std::size_t size = terrainSectionsLeft == 1 ? terrainLeft : terrainLeft / terrainSectionsLeft;
         terrainLeft -= size;
         --terrainSectionsLeft;
-        if (!put(file, fixture::sectionHeader(blueprint.stamp, section.number, static_cast<std::uint32_t>(size)))) {
+        if (!put(file, fixture::sectionHeader(blueprint.stamp, section.number, static_cast<std::uint32_t>(size),
+                                              blueprint.firstWord))) {
             return false;
         }
         std::uint32_t seed = section.number * 100000u;
         for (std::size_t done = 0; done < size; done += kChunkSize) {
-            if (!put(file, fixture::sectionData(std::min(kChunkSize, size - done), seed++))) return false;
+            const Bytes chunk = fixture::layerData(blueprint.layout, section.number, std::min(kChunkSize, size - done), seed++);
+            if (!put(file, chunk)) return false;
         }
     }
     return true;

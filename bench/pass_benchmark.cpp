@@ -67,10 +67,18 @@ MapStamp stampFor(MapLayout layout) {
 
 void append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
-// The first section header, then section data: the window never opens.
+// The first section header, then terrain data of that layout's maps (for
+// layout 10 the tiles, heights and objects layers): the window never opens.
 Bytes closedWindowMap(MapLayout layout) {
     Bytes map = fixture::fileHeader(layout, stampFor(layout));
-    append(map, fixture::sectionData(kMapSize - map.size(), 1));
+    const std::size_t rest = kMapSize - map.size();
+    if (layout == MapLayout::Layout13) {
+        append(map, fixture::sectionData(rest, 1));
+        return map;
+    }
+    append(map, fixture::layerData(layout, 1, rest / 2, 1));
+    append(map, fixture::layerData(layout, 2, rest / 4, 2));
+    append(map, fixture::layerData(layout, 3, rest - rest / 2 - rest / 4, 3));
     return map;
 }
 

@@ -1,9 +1,9 @@
 // libFuzzer target for the map conversion. Every input is taken as a map
 // file: the header check runs on it (also through a source that fails
 // midway), and when it is a map the whole file goes through the conversion pass
-// in both directions. The output is checked against a plain model of the unit
-// records and against the same pass fed in pieces of other sizes; any
-// difference aborts.
+// in both directions. The output is checked against plain models of the
+// section headers and the unit records and against the same pass fed in
+// pieces of other sizes; any difference aborts.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,7 @@
 
 #include "map/conversion_pass.h"
 #include "map/header_check.h"
+#include "literal_locator.h"
 #include "map/section_locator.h"
 #include "memory_streams.h"
 
@@ -195,19 +196,23 @@ Converted convertInPieces(const MapHeader& header, LevelMode mode, const Bytes& 
 
 void checkConversion(const Bytes& input, const MapHeader& header, LevelMode mode, ByteSource& source,
                      Random& random) {
-    // Where the window is, from a locator that sees every byte.
+    // Where the window is, by the header rule taken literally; the locator
+    // fed every byte must agree.
+    kovastep::testing::LiteralLocator model(header);
     SectionLocator locator(header);
     std::vector<bool> window(input.size());
     for (std::size_t i = 0; i < input.size(); ++i) {
+        model.feed(input[i]);
         locator.feed(input[i]);
-        window[i] = locator.unitsWindowOpen();
+        window[i] = model.unitsWindowOpen();
+        require(locator.wantedSection() == model.wantedSection(), "locator counts headers as the header rule", i);
     }
-    const bool unitsFound = locator.unitsSectionFound();
+    const bool unitsFound = model.unitsSectionFound();
 
-    RecordModel model(header.layout, mode);
+    RecordModel records(header.layout, mode);
     std::vector<ModelByte> expected(input.size());
     for (std::size_t i = 0; i < input.size(); ++i) {
-        expected[i] = window[i] ? model.take(input[i], i) : ModelByte{input[i], Role::Plain, 0};
+        expected[i] = window[i] ? records.take(input[i], i) : ModelByte{input[i], Role::Plain, 0};
     }
 
     require(source.rewind() == RewindOutcome::Rewound, "rewind");
@@ -242,7 +247,7 @@ void checkConversion(const Bytes& input, const MapHeader& header, LevelMode mode
     for (std::size_t i = 0; i < input.size(); ++i) {
         require(out[i] == expected[i].out, "output differs from the record rules", i);
     }
-    require(whole.echo == model.echo, "echo differs from the record rules");
+    require(whole.echo == records.echo, "echo differs from the record rules");
 
     // However the bytes are handed over, the result is the same.
     const Converted oneByOne = convertInPieces(header, mode, input, nullptr, unitsFound);

@@ -23,7 +23,8 @@ const MapStamp kZeroStamp = {0, 0, 0, 0};
 const MapStamp kAwkwardStamp = {0x07, 0x80, 0x06, 0x00};
 const MapStamp kStamp10 = {0x32, 0x00, 0x10, 0x14};
 
-// Small terrain keeps the seeds quick to run.
+// Small terrain keeps the seeds quick to run (layout 10 maps round it up to
+// 8 by 8 cells).
 constexpr std::size_t kTerrain = 24;
 
 MapBlueprint smallMap(MapLayout layout, const MapStamp& stamp, const std::vector<Unit>& units) {
@@ -82,6 +83,8 @@ std::vector<Unit> manyUnits(std::size_t count) {
         unit.linked = static_cast<Byte>(0xF0 + i);
         unit.closingMark = i % 11 != 0;
         unit.x = static_cast<Byte>(i);
+        unit.fraction = static_cast<Byte>(1 + i % 16);
+        unit.viewAngle = static_cast<Byte>(i % 16);
         units.push_back(unit);
     }
     return units;
@@ -152,6 +155,10 @@ int main(int argc, char* argv[]) {
         {"small10-zero-stamp", build(smallMap(L10, kZeroStamp, units10))},
         {"small10-stamp", build(smallMap(L10, kStamp10, units10))},
         {"small10-awkward-stamp", build(smallMap(L10, kAwkwardStamp, units10))},
+        {"small10-first-word-7", build(typicalMap(L10, kZeroStamp, units10, kTerrain, 7))},
+        // The size of the units section holds 06 00 00.
+        {"twenty-two-units10", build(smallMap(L10, kStamp10, manyUnits(22)))},
+        {"twenty-five-units10-zero-stamp", build(smallMap(L10, kZeroStamp, manyUnits(25)))},
         {"empty-units13", build(smallMap(L13, kZeroStamp, {}))},
         {"empty-units10", build(smallMap(L10, kStamp10, {}))},
         {"no-units-section13", withoutUnitsSection(L13)},

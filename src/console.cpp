@@ -1,13 +1,5 @@
 #include "console.h"
 
-#include <clocale>
-#include <cstring>
-
-#ifndef _WIN32
-#include <langinfo.h>
-#include <unistd.h>
-#endif
-
 namespace kovastep {
 
 namespace {
@@ -46,33 +38,49 @@ std::string renderBanner(FrameStyle style) {
     return rendered;
 }
 
-FrameStyle frameStyleForStandardOutput() {
-#ifdef _WIN32
-    // The Windows console shows code page 437 as it is.
-    return FrameStyle::CodePage437;
-#else
-    if (!isatty(STDOUT_FILENO)) {
-        return FrameStyle::CodePage437;
+ConsoleChoice chooseConsole(StandardOutputKind kind) {
+    switch (kind) {
+        case StandardOutputKind::FileOrPipe:
+        case StandardOutputKind::Terminal: return {FrameStyle::CodePage437, ConsoleEncoding::Bytes};
+        case StandardOutputKind::Utf8Terminal: return {FrameStyle::Unicode, ConsoleEncoding::Bytes};
+        // Whatever its code page, a Windows console shows UTF-16 as it is.
+        case StandardOutputKind::WindowsConsole: return {FrameStyle::Unicode, ConsoleEncoding::Utf16};
     }
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
-    const bool utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-    return utf8 ? FrameStyle::Unicode : FrameStyle::CodePage437;
-#endif
+    return {FrameStyle::CodePage437, ConsoleEncoding::Bytes};
 }
 
-void Console::banner() {
-    const std::string text = renderBanner(style_);
-    std::fwrite(text.data(), 1, text.size(), stream_);
+std::u16string consoleText(std::string_view utf8) {
+    // The tool's texts are well-formed UTF-8 of the Basic Multilingual Plane:
+    // ASCII and the box-drawing characters.
+    std::u16string wide;
+    wide.reserve(utf8.size() + 16);
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const auto next = [&](std::size_t k) { return static_cast<char16_t>(static_cast<unsigned char>(utf8[i + k]) & 0x3F); };
+        if (lead < 0x80) {
+            if (lead == '\n') wide += u'\r';
+            wide += static_cast<char16_t>(lead);
+            i += 1;
+        } else if ((lead & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
+            wide += static_cast<char16_t>(((lead & 0x1F) << 6) | next(1));
+            i += 2;
+        } else if ((lead & 0xF0) == 0xE0 && i + 2 < utf8.size()) {
+            wide += static_cast<char16_t>(((lead & 0x0F) << 12) | (next(1) << 6) | next(2));
+            i += 3;
+        } else {
+            wide += u'\uFFFD';
+            i += 1;
+        }
+    }
+    return wide;
 }
 
-void Console::message(Message message) {
-    const std::string_view text = messageText(message);
-    std::fwrite(text.data(), 1, text.size(), stream_);
-}
+void StreamOutput::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream_); }
 
-void Console::echo(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream_);
-}
+void Console::banner() { output_.write(renderBanner(style_)); }
+
+void Console::message(Message message) { output_.write(messageText(message)); }
+
+void Console::echo(std::string_view text) { output_.write(text); }
 
 }  // namespace kovastep

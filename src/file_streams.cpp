@@ -3,51 +3,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 
-#ifdef _WIN32
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <unistd.h>
-#endif
+#include "platform/file_io.h"
 
 namespace kovastep {
 
-namespace {
+using platform::IoCount;
+using platform::closeFile;
+using platform::createExclusively;
+using platform::openForReading;
+using platform::readSome;
+using platform::seekToStart;
+using platform::writeSome;
 
-#ifdef _WIN32
-using IoCount = int;
-constexpr std::size_t kMaxIo = 1u << 30;
-
-int openForReading(const char* path) { return ::_open(path, _O_RDONLY | _O_BINARY); }
-int createExclusively(const char* path) {
-    return ::_open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
-IoCount readSome(int fd, Byte* data, std::size_t size) {
-    return ::_read(fd, data, static_cast<unsigned>(std::min(size, kMaxIo)));
-}
-IoCount writeSome(int fd, const Byte* data, std::size_t size) {
-    return ::_write(fd, data, static_cast<unsigned>(std::min(size, kMaxIo)));
-}
-bool seekToStart(int fd) { return ::_lseeki64(fd, 0, SEEK_SET) == 0; }
-int closeFile(int fd) { return ::_close(fd); }
-#else
-using IoCount = ssize_t;
-
-int openForReading(const char* path) { return ::open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC); }
-int createExclusively(const char* path) {
-    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-}
-IoCount readSome(int fd, Byte* data, std::size_t size) { return ::read(fd, data, size); }
-IoCount writeSome(int fd, const Byte* data, std::size_t size) { return ::write(fd, data, size); }
-bool seekToStart(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0; }
-int closeFile(int fd) { return ::close(fd); }
-#endif
-
-}  // namespace
-
-std::unique_ptr<FileSource> FileSource::open(const char* path) {
+std::unique_ptr<FileSource> FileSource::open(const PathChar* path) {
     const int fd = openForReading(path);
     if (fd < 0) return nullptr;
     return std::unique_ptr<FileSource>(new FileSource(fd));
@@ -75,7 +44,7 @@ RewindOutcome FileSource::rewind() {
     return seekToStart(fd_) ? RewindOutcome::Rewound : RewindOutcome::Failed;
 }
 
-std::unique_ptr<FileSink> FileSink::createNew(const char* path) {
+std::unique_ptr<FileSink> FileSink::createNew(const PathChar* path) {
     const int fd = createExclusively(path);
     if (fd < 0) return nullptr;
     return std::unique_ptr<FileSink>(new FileSink(fd));

@@ -4,13 +4,14 @@
 #include <memory>
 
 #include "map/map_types.h"
+#include "platform/path_char.h"
 
 namespace kovastep {
 
 // The source map, opened for binary reading; opening never creates a file.
 class FileSource final : public ByteSource {
 public:
-    static std::unique_ptr<FileSource> open(const char* path);
+    static std::unique_ptr<FileSource> open(const PathChar* path);
     ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
@@ -29,7 +30,7 @@ class FileSink final : public ByteSink {
 public:
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
-    static std::unique_ptr<FileSink> createNew(const char* path);
+    static std::unique_ptr<FileSink> createNew(const PathChar* path);
     ~FileSink() override;
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;

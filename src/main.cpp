@@ -1,3 +1,4 @@
+#include "platform/process_start.h"
 #include "run_driver.h"
 
 #ifdef _WIN32
@@ -5,6 +6,15 @@
 extern "C" {
 int _dowildcard = 0;
 }
-#endif
 
-int main(int argc, char* argv[]) { return kovastep::runDriver(argc, argv); }
+// Wide arguments: every file name Windows allows reaches the program whole.
+int wmain(int argc, wchar_t* argv[]) {
+    kovastep::prepareProcess();
+    return kovastep::runDriver(argc, argv);
+}
+#else
+int main(int argc, char* argv[]) {
+    kovastep::prepareProcess();
+    return kovastep::runDriver(argc, argv);
+}
+#endif

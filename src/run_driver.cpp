@@ -6,12 +6,13 @@
 #include "file_streams.h"
 #include "map/conversion_pass.h"
 #include "map/header_check.h"
+#include "platform/standard_output.h"
 
 namespace kovastep {
 
 namespace {
 
-std::optional<LevelMode> levelModeFromArgument(const char* argument) {
+std::optional<LevelMode> levelModeFromArgument(const PathChar* argument) {
     switch (argument[0]) {
         case '+': return LevelMode::Raise;
         case '-': return LevelMode::Lower;
@@ -19,10 +20,11 @@ std::optional<LevelMode> levelModeFromArgument(const char* argument) {
     }
 }
 
-char foldAsciiLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+PathChar foldAsciiLetter(PathChar c) { return c >= 'A' && c <= 'Z' ? static_cast<PathChar>(c - 'A' + 'a') : c; }
 
-// Only the letters A to Z are folded; paths are compared as typed.
-bool sameNameIgnoringCase(const char* a, const char* b) {
+// Only the letters A to Z are folded; paths are compared as typed, on Windows
+// as the wide names the program was given.
+bool sameNameIgnoringCase(const PathChar* a, const PathChar* b) {
     for (; *a && *b; ++a, ++b) {
         if (foldAsciiLetter(*a) != foldAsciiLetter(*b)) return false;
     }
@@ -36,7 +38,7 @@ int fail(Console& console, Message message) {
 
 }  // namespace
 
-int runDriver(int argc, const char* const argv[], Console& console) {
+int runDriver(int argc, const PathChar* const argv[], Console& console) {
     console.banner();
 
     if (argc < 4) {
@@ -48,8 +50,8 @@ int runDriver(int argc, const char* const argv[], Console& console) {
         console.message(Message::IncorrectMode);
         return fail(console, Message::SampleCross);
     }
-    const char* sourcePath = argv[1];
-    const char* destinationPath = argv[2];
+    const PathChar* sourcePath = argv[1];
+    const PathChar* destinationPath = argv[2];
     if (sameNameIgnoringCase(sourcePath, destinationPath)) {
         return fail(console, Message::SameNames);
     }
@@ -106,8 +108,11 @@ int runDriver(int argc, const char* const argv[], Console& console) {
     return kExitSuccess;
 }
 
-int runDriver(int argc, const char* const argv[]) {
-    Console console(stdout, frameStyleForStandardOutput());
+int runDriver(int argc, const PathChar* const argv[]) {
+    // Chosen once, before the banner, for the whole run.
+    const ConsoleChoice choice = chooseConsole(platform::standardOutputKind());
+    const std::unique_ptr<ConsoleOutput> output = platform::openStandardOutput(choice.encoding);
+    Console console(*output, choice.frame);
     return runDriver(argc, argv, console);
 }
 

@@ -3,15 +3,17 @@
 #pragma once
 
 #include "console.h"
+#include "platform/path_char.h"
 
 namespace kovastep {
 
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 
-int runDriver(int argc, const char* const argv[], Console& console);
+// The arguments as the platform passes them: argument 0 is the program.
+int runDriver(int argc, const PathChar* const argv[], Console& console);
 
 // The run on standard output.
-int runDriver(int argc, const char* const argv[]);
+int runDriver(int argc, const PathChar* const argv[]);
 
 }  // namespace kovastep

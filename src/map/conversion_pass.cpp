@@ -10,9 +10,9 @@ ConversionPass::ConversionPass(const MapHeader& header, LevelMode mode, EchoSink
 void ConversionPass::convert(std::span<Byte> bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
-        // Bytes that cannot begin a header leave the locator, and so the
-        // window, as they are: the locator need not see them.
-        const std::size_t quietEnd = i + locator_.quietPrefix(bytes.subspan(i));
+        // Bytes that cannot complete a header leave the window as it is: the
+        // locator takes them in one step.
+        const std::size_t quietEnd = i + locator_.passOver(bytes.subspan(i));
         if (locator_.unitsWindowOpen()) {
             // Inside the window only the record bytes the editor acts on go
             // through it one at a time.

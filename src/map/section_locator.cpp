@@ -1,11 +1,15 @@
 #include "map/section_locator.h"
 
+#include <algorithm>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kovastep {
 
 namespace {
 
-// A layout 13 section header: mark 7, header size 20, the section's data size,
-// its number and the map stamp, each as four little-endian bytes.
 enum class HeaderField { Exactly, AnyValue, WantedNumber, StampByte };
 
 struct HeaderByte {
@@ -13,39 +17,91 @@ struct HeaderByte {
     Byte value;  // the byte for Exactly, the stamp index for StampByte
 };
 
+using HeaderTable = std::array<HeaderByte, kSectionHeaderSize>;
+static_assert(kSectionHeaderSize <= 32, "the partial matches are the bits of one 32-bit word");
+
 using enum HeaderField;
-constexpr std::array<HeaderByte, 20> kLayout13Header = {{
+
+// The two layouts differ only in the first word: 7 in layout 13, while the
+// first game's maps hold 5 or 7 there.
+constexpr HeaderTable kLayout10Header = {{
+    {AnyValue, 0}, {AnyValue, 0}, {AnyValue, 0}, {AnyValue, 0},
+    {Exactly, 0x14}, {Exactly, 0x00}, {Exactly, 0x00}, {Exactly, 0x00},
+    {AnyValue, 0}, {AnyValue, 0}, {AnyValue, 0}, {AnyValue, 0},
+    {WantedNumber, 0}, {Exactly, 0x00}, {Exactly, 0x00}, {Exactly, 0x00},
+    {StampByte, 0}, {StampByte, 1}, {StampByte, 2}, {StampByte, 3},
+}};
+constexpr HeaderTable kLayout13Header = {{
     {Exactly, 0x07}, {Exactly, 0x00}, {Exactly, 0x00}, {Exactly, 0x00},
     {Exactly, 0x14}, {Exactly, 0x00}, {Exactly, 0x00}, {Exactly, 0x00},
     {AnyValue, 0}, {AnyValue, 0}, {AnyValue, 0}, {AnyValue, 0},
     {WantedNumber, 0}, {Exactly, 0x00}, {Exactly, 0x00}, {Exactly, 0x00},
     {StampByte, 0}, {StampByte, 1}, {StampByte, 2}, {StampByte, 3},
 }};
-constexpr std::size_t kWantedNumberOffset = 12;
-static_assert(kLayout13Header[kWantedNumberOffset].field == WantedNumber);
-constexpr Byte kLayout13HeaderStart = 0x07;
-constexpr std::uint32_t kHeaderComplete = 1u << (kLayout13Header.size() - 1);
 
-// Layout 10 header states: 0 waits for the wanted number, 1 to 3 take its
-// three zero bytes, 4 to 7 the stamp, 8 is the byte after the header.
-constexpr int kLayout10StampFirst = 4;
-constexpr int kLayout10Complete = 8;
+constexpr std::size_t kWantedNumberOffset = 12;
+static_assert(kLayout10Header[kWantedNumberOffset].field == WantedNumber);
+static_assert(kLayout13Header[kWantedNumberOffset].field == WantedNumber);
+constexpr std::uint32_t kHeaderComplete = 1u << (kSectionHeaderSize - 1);
+
+constexpr std::size_t anyValuePrefix(const HeaderTable& table) {
+    std::size_t offset = 0;
+    while (table[offset].field == AnyValue) ++offset;
+    return offset;
+}
+
+// Skipping to the first fixed byte needs one, and room in a 32-bit shift.
+static_assert(kLayout10Header[anyValuePrefix(kLayout10Header)].field == Exactly);
+static_assert(kLayout13Header[anyValuePrefix(kLayout13Header)].field == Exactly);
+static_assert(anyValuePrefix(kLayout10Header) == 4 && anyValuePrefix(kLayout13Header) == 0);
+
+// Sixteen bytes compared at once, with the vector types of GCC and Clang:
+// SSE2 on x86-64, plain byte loops where the target has no such unit.
+constexpr std::size_t kLaneCount = 16;
+typedef Byte ByteLanes __attribute__((vector_size(kLaneCount)));
+// What comparing lanes gives: all ones where they are equal.
+typedef signed char LaneMask __attribute__((vector_size(kLaneCount)));
+// How far past a first fixed byte the lanes go on before memchr takes over.
+constexpr std::size_t kCloseStretch = 1024;
+
+// Whether any of the 32 places from `at` holds `fixed` with `number` at
+// `distance` after it. Vectors stay inside: on targets without SSE they would
+// change how functions pass them.
+bool anyCandidateAmong32(const Byte* at, std::size_t distance, Byte fixed, Byte number) {
+    ByteLanes lanes[4];
+    std::memcpy(&lanes[0], at, kLaneCount);
+    std::memcpy(&lanes[1], at + kLaneCount, kLaneCount);
+    std::memcpy(&lanes[2], at + distance, kLaneCount);
+    std::memcpy(&lanes[3], at + distance + kLaneCount, kLaneCount);
+    const LaneMask both = ((lanes[0] == fixed) & (lanes[2] == number)) | ((lanes[1] == fixed) & (lanes[3] == number));
+#ifdef __SSE2__
+    return _mm_movemask_epi8(reinterpret_cast<__m128i>(both)) != 0;
+#else
+    std::array<std::uint64_t, 2> words;
+    static_assert(sizeof words == sizeof both);
+    std::memcpy(words.data(), &both, sizeof words);
+    return (words[0] | words[1]) != 0;
+#endif
+}
 
 }  // namespace
 
-SectionLocator::SectionLocator(const MapHeader& header) : layout_(header.layout), stamp_(header.stamp) {
-    for (std::size_t offset = 0; offset < kLayout13Header.size(); ++offset) {
+SectionLocator::SectionLocator(const MapHeader& header) {
+    const HeaderTable& table = header.layout == MapLayout::Layout10 ? kLayout10Header : kLayout13Header;
+    for (std::size_t offset = 0; offset < table.size(); ++offset) {
         const std::uint32_t bit = 1u << offset;
-        const HeaderByte& headerByte = kLayout13Header[offset];
+        const HeaderByte& headerByte = table[offset];
         switch (headerByte.field) {
             case Exactly: acceptedAt_[headerByte.value] |= bit; break;
-            case StampByte: acceptedAt_[stamp_[headerByte.value]] |= bit; break;
+            case StampByte: acceptedAt_[header.stamp[headerByte.value]] |= bit; break;
             case AnyValue:
                 for (auto& accepted : acceptedAt_) accepted |= bit;
                 break;
             case WantedNumber: break;  // set by setWanted
         }
     }
+    anyValuePrefix_ = anyValuePrefix(table);
+    firstFixedByte_ = table[anyValuePrefix_].value;
     setWanted(kUnitsSection);
 }
 
@@ -56,63 +112,59 @@ void SectionLocator::setWanted(Byte wanted) {
     acceptedAt_[wanted_] |= bit;
 }
 
-void SectionLocator::completeHeader() {
-    setWanted(static_cast<Byte>(wanted_ + 1));
-}
-
 void SectionLocator::feed(Byte value) {
-    if (layout_ == MapLayout::Layout10) {
-        feedLayout10(value);
-    } else {
-        feedLayout13(value);
-    }
-}
-
-void SectionLocator::feedLayout10(Byte value) {
-    // A byte that breaks a match is not looked at again, and the byte after a
-    // header only counts it.
-    int& state = layout10State_;
-    switch (state) {
-        case 0: state = value == wanted_ ? 1 : 0; break;
-        case 1:
-        case 2:
-        case 3: state = value == 0x00 ? state + 1 : 0; break;
-        case 4:
-        case 5:
-        case 6:
-        case 7: state = value == stamp_[state - kLayout10StampFirst] ? state + 1 : 0; break;
-        case kLayout10Complete:
-            state = 0;
-            completeHeader();
-            break;
-    }
-}
-
-void SectionLocator::feedLayout13(Byte value) {
     // The number goes up on the byte after a header; that byte may itself
     // begin the next header.
     if (incrementPending_) {
         incrementPending_ = false;
-        completeHeader();
+        setWanted(static_cast<Byte>(wanted_ + 1));
     }
-    layout13Partial_ = ((layout13Partial_ << 1) | 1u) & acceptedAt_[value];
-    if (layout13Partial_ & kHeaderComplete) {
+    partial_ = ((partial_ << 1) | 1u) & acceptedAt_[value];
+    if (partial_ & kHeaderComplete) {
         // Bytes of a completed header never begin another one.
-        layout13Partial_ = 0;
+        partial_ = 0;
         incrementPending_ = true;
     }
 }
 
-std::size_t SectionLocator::quietPrefix(std::span<const Byte> bytes) const {
-    Byte start = 0;
-    if (layout_ == MapLayout::Layout10) {
-        if (layout10State_ != 0) return 0;
-        start = wanted_;
-    } else {
-        if (layout13Partial_ != 0 || incrementPending_) return 0;
-        start = kLayout13HeaderStart;
+std::size_t SectionLocator::firstCandidate(std::span<const Byte> bytes) const {
+    // Every header holds its first fixed byte and, a fixed distance on, the
+    // wanted number; terrain holds the one often, both at that distance
+    // seldom. memchr skips to the next first fixed byte; where they come
+    // close together, a stretch after it is tried 32 places at a time.
+    const std::size_t distance = kWantedNumberOffset - anyValuePrefix_;
+    if (bytes.size() <= distance) return bytes.size();
+    const std::size_t end = bytes.size() - distance;
+    const Byte* data = bytes.data();
+    auto isCandidate = [&](std::size_t at) { return data[at] == firstFixedByte_ && data[at + distance] == wanted_; };
+    std::size_t at = 0;
+    while (at < end) {
+        at += offsetOfFirst(bytes.subspan(at, end - at), firstFixedByte_);
+        const std::size_t stretchEnd = std::min(at + kCloseStretch, end);
+        for (; at + 2 * kLaneCount <= stretchEnd; at += 2 * kLaneCount) {
+            if (anyCandidateAmong32(data + at, distance, firstFixedByte_, wanted_)) break;
+        }
+        for (; at < stretchEnd; ++at) {
+            if (isCandidate(at)) return at;
+        }
     }
-    return offsetOfFirst(bytes, start);
+    return bytes.size();
+}
+
+std::size_t SectionLocator::passOver(std::span<const Byte> bytes) {
+    // A match that has got past the first fixed byte must see every byte.
+    if (incrementPending_ || (partial_ >> anyValuePrefix_) != 0) return 0;
+    // No header can end before the first candidate, so the count cannot
+    // change there; the matches under way at that point all began within its
+    // last 19 bytes, which are fed to leave what feeding every byte would.
+    const std::size_t taken = firstCandidate(bytes);
+    std::size_t from = 0;
+    if (taken >= kSectionHeaderSize - 1) {
+        from = taken - (kSectionHeaderSize - 1);
+        partial_ = 0;
+    }
+    for (std::size_t at = from; at < taken; ++at) feed(bytes[at]);
+    return taken;
 }
 
 }  // namespace kovastep

@@ -4,6 +4,7 @@
 // the section-7 header.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "map/map_types.h"
@@ -12,6 +13,11 @@ namespace kovastep {
 
 inline constexpr Byte kUnitsSection = 6;
 inline constexpr Byte kSectionAfterUnits = 7;
+
+// A section header is 20 bytes in both layouts: a first word, the header
+// size 0x14, the data size, the section number and the map stamp, each four
+// little-endian bytes.
+inline constexpr std::size_t kSectionHeaderSize = 20;
 
 class SectionLocator {
 public:
@@ -24,29 +30,30 @@ public:
     bool unitsSectionFound() const { return wanted_ > kUnitsSection; }
     Byte wantedSection() const { return wanted_; }
 
-    // How many leading bytes of `bytes` would leave the locator exactly as it
-    // is; feeding them one by one may be skipped. 0 when it is inside a header.
-    std::size_t quietPrefix(std::span<const Byte> bytes) const;
+    // Takes the leading bytes of `bytes` that can neither complete a header
+    // nor change the wanted number, as feeding them one by one would, and
+    // returns how many it took. 0 while a header may be under way.
+    std::size_t passOver(std::span<const Byte> bytes);
 
 private:
-    void feedLayout10(Byte value);
-    void feedLayout13(Byte value);
     void setWanted(Byte wanted);
-    void completeHeader();
+    // The first offset that holds the header's first fixed byte with the
+    // wanted number at its place after it; bytes.size() when there is none.
+    std::size_t firstCandidate(std::span<const Byte> bytes) const;
 
-    MapLayout layout_;
-    MapStamp stamp_;
     Byte wanted_ = kUnitsSection;
 
-    // Layout 10: position within the header being matched (0 to 8).
-    int layout10State_ = 0;
-
-    // Layout 13: bit i of layout13Partial_ is set when the last i + 1 bytes
-    // match the first i + 1 bytes of a section header, so every byte may begin
-    // a header. acceptedAt_[b] has bit i set when byte b fits header offset i.
-    std::uint32_t layout13Partial_ = 0;
+    // Bit i of partial_ is set when the last i + 1 bytes match the first
+    // i + 1 bytes of a header, so every byte may begin a header. acceptedAt_[b]
+    // has bit i set when byte b fits header offset i.
+    std::uint32_t partial_ = 0;
     bool incrementPending_ = false;
     std::array<std::uint32_t, 256> acceptedAt_{};
+
+    // The header's leading bytes of any value, and the fixed byte after them
+    // that every header holds: the pass skips to that byte.
+    std::size_t anyValuePrefix_ = 0;
+    Byte firstFixedByte_ = 0;
 };
 
 }  // namespace kovastep

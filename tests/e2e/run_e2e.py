@@ -12,6 +12,7 @@ folder is removed. Exit status 0 passed, 1 failed, 77 skipped.
 import argparse
 import os
 import pty
+import re
 import resource
 import select
 import shutil
@@ -109,28 +110,54 @@ class Harness:
         """Expected console bytes: text-mode line ends of the platform."""
         return text.replace(b"\n", b"\r\n") if self.windows else text
 
-    def run(self, args, file_size_limit=None, pass_fds=()):
-        def limits():
-            if file_size_limit is not None:
+    def run(self, args, file_size_limit=None, pass_fds=(), shell_signals=False, stdout=subprocess.PIPE, closed=()):
+        """Runs the program. With shell_signals it starts as a shell starts
+        it, SIGPIPE and SIGXFSZ at their default actions; without, SIGXFSZ is
+        ignored under a file-size limit. `closed` lists standard descriptors
+        the program starts without."""
+        def prepare_child():
+            if shell_signals:
+                signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+                signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+            elif file_size_limit is not None:
                 signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            if file_size_limit is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
+            for fd in closed:
+                os.close(fd)
 
-        done = subprocess.run(self.emulator + [self.program] + list(args), cwd=self.dir,
-                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              preexec_fn=limits, pass_fds=pass_fds, timeout=120)
+        done = subprocess.run(self.emulator + [self.program] + list(args), cwd=self.dir, env=self.env(),
+                              stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE,
+                              preexec_fn=prepare_child, pass_fds=pass_fds, timeout=120)
         return done
+
+    def env(self):
+        """The environment of the program. Wine turns Unix file names into
+        Windows ones by the locale's character set: a UTF-8 one, as a Linux
+        user with Cyrillic file names has."""
+        env = dict(os.environ)
+        if self.emulator:
+            env["LC_ALL"] = "C.UTF-8"
+        return env
 
     def expect_run(self, args, stdout, status, **kwargs):
         done = self.run(args, **kwargs)
+        if done.returncode < 0:
+            self.expect_outcome(done, status)  # says which signal ended it
         expected = self.console(stdout)
         if done.stdout != expected:
             self.write("actual.stdout", done.stdout)
             self.write("expected.stdout", expected)
             raise CaseFailed(f"console differs\n  expected {expected!r}\n  actual   {done.stdout!r}")
+        self.expect_outcome(done, status)
+
+    def expect_outcome(self, done, status):
+        """Status, standard error and sources of a run, its console aside."""
         if done.stderr:
             raise CaseFailed(f"standard error not empty: {done.stderr!r}")
         if done.returncode != status:
-            raise CaseFailed(f"exit status {done.returncode}, expected {status}")
+            killed = f" (killed by {signal.Signals(-done.returncode).name})" if done.returncode < 0 else ""
+            raise CaseFailed(f"exit status {done.returncode}{killed}, expected {status}")
         for name, data in self.sources.items():
             if self.read(name) != data:
                 raise CaseFailed(f"source {name} changed")
@@ -366,24 +393,94 @@ def unusual_records(h):
 
 
 @case
-def write_failure_mid_copy(h):
+def write_failure_mid_copy(h, shell_signals=False):
     # The file may not grow past 100000 bytes, well before the units section:
     # the copy fails while the first blocks are written, before any echo.
     limit = 100000
     h.remember_source("large.alm")
-    h.expect_run(["large.alm", "new.alm", "+"], BANNER + CONVERTING + CAN_NOT_WRITE, 1, file_size_limit=limit)
+    h.expect_run(["large.alm", "new.alm", "+"], BANNER + CONVERTING + CAN_NOT_WRITE, 1, file_size_limit=limit,
+                 shell_signals=shell_signals)
     h.expect_file("new.alm", h.read("large.raised.alm")[:limit])
 
 
 @case
-def write_failure_at_close(h):
+def write_failure_at_close(h, shell_signals=False):
     # The whole small map waits in the destination's buffer: the failure shows
     # only when it is written out at close, after the whole echo.
     limit = 4096
     h.remember_source("shallow.alm")
     h.expect_run(["shallow.alm", "new.alm", "+"], BANNER + CONVERTING + SAMPLE_ECHO["raise"] + CAN_NOT_WRITE, 1,
-                 file_size_limit=limit)
+                 file_size_limit=limit, shell_signals=shell_signals)
     h.expect_file("new.alm", h.read("shallow.raised.alm")[:limit])
+
+
+# The same limits with SIGXFSZ at its default action, as a shell leaves it: the
+# refused write is a write failure like any other, not the end of the process.
+def with_shell_signals(limited_case):
+    def run(h):
+        if h.windows:
+            print("skipped: Windows has no file-size signal; under Wine its default action ends the Linux "
+                  "process that hosts the program, which no Windows program can prevent")
+            return SKIP
+        return limited_case(h, shell_signals=True)
+    return run
+
+
+CASES["write_failure_mid_copy_shell_signals"] = with_shell_signals(write_failure_mid_copy)
+CASES["write_failure_at_close_shell_signals"] = with_shell_signals(write_failure_at_close)
+
+
+# The console is a side channel: whatever becomes of it, the crowded map's copy
+# completes, exact, with status 0. Its echo is longer than a pipe holds, so
+# the program writes to the console after a reader has gone.
+def crowded_copy(h, **run_args):
+    h.remember_source("crowded.alm")
+    done = h.run(["crowded.alm", "new.alm", "+"], shell_signals=True, **run_args)
+    h.expect_outcome(done, 0)
+    h.expect_file("new.alm", h.read("crowded.raised.alm"))
+
+
+@case
+def console_reader_leaves_after_first_byte(h):
+    read_end, write_end = os.pipe()
+    first = []
+
+    def reader():
+        first.append(os.read(read_end, 1))
+        os.close(read_end)
+
+    thread = threading.Thread(target=reader)
+    thread.start()
+    try:
+        crowded_copy(h, stdout=write_end)
+    finally:
+        os.close(write_end)
+        thread.join()
+    if first != [h.console(BANNER)[:1]]:
+        raise CaseFailed(f"the reader got {first!r}, not the banner's first byte")
+
+
+@case
+def console_reader_gone(h):
+    # A reader that has gone before the program starts, as in "| true".
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    try:
+        crowded_copy(h, stdout=write_end)
+    finally:
+        os.close(write_end)
+
+
+@case
+def console_full_device(h):
+    with open("/dev/full", "wb") as device:
+        crowded_copy(h, stdout=device)
+
+
+# Closed standard descriptors: the files opened next must not take their
+# numbers, or the console text would go into the destination.
+for _name, _closed in (("console_closed", (1,)), ("console_and_input_closed", (0, 1))):
+    CASES[_name] = (lambda closed: lambda h: crowded_copy(h, stdout=subprocess.DEVNULL, closed=closed))(_closed)
 
 
 @case
@@ -399,15 +496,15 @@ def quoted_argument_with_space(h):
     converted_run(h, "my map.alm", "my new map.alm", "+", "shallow.raised.alm", SAMPLE_ECHO["raise"])
 
 
-def run_in_terminal(h, args, env):
-    """Runs the program with its standard output on a pseudo-terminal."""
+def run_in_terminal(h, command, env):
+    """Runs a command with its standard output on a pseudo-terminal."""
     pid, master = pty.fork()
     if pid == 0:
         os.chdir(h.dir)
-        os.execve(h.program, [h.program] + args, env)
+        os.execvpe(command[0], command, env)
     output = b""
     while True:
-        ready, _, _ = select.select([master], [], [], 30)
+        ready, _, _ = select.select([master], [], [], 60)
         if not ready:
             break
         try:
@@ -422,22 +519,109 @@ def run_in_terminal(h, args, env):
     return output, os.waitstatus_to_exitcode(status)
 
 
+def unicode_banner():
+    return "".join(UNICODE_FRAME.get(c, chr(c)) for c in BANNER).encode("utf-8")
+
+
 @case
 def terminal_banner(h):
-    if h.windows or h.emulator:
-        print("skipped: the Windows program writes the code page 437 frame to every console")
-        return SKIP
-    unicode_banner = bytes(BANNER).decode("latin-1")
-    unicode_banner = "".join(UNICODE_FRAME.get(ord(c), c) for c in unicode_banner).encode("utf-8")
+    if h.windows:
+        return windows_console_banner(h)
     # The terminal turns each line end into CR LF.
-    for locale_name, banner in (("C.UTF-8", unicode_banner), ("C", BANNER)):
+    for locale_name, banner in (("C.UTF-8", unicode_banner()), ("C", BANNER)):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": locale_name}
-        output, status = run_in_terminal(h, [], env)
+        output, status = run_in_terminal(h, [h.program], env)
         expected = (banner + MISSING_ARGUMENTS).replace(b"\n", b"\r\n")
         if output != expected:
             raise CaseFailed(f"terminal output under {locale_name} differs:\n  expected {expected!r}\n  actual   {output!r}")
         if status != 1:
             raise CaseFailed(f"exit status {status}, expected 1")
+
+
+# Wine's console draws on the terminal with escape sequences: it hides and
+# shows the cursor, clears the rest of the line and moves the cursor forward
+# over it instead of writing a trailing space, and ends its lines with CR LF,
+# which the terminal sends on as CR CR LF. What a user reads is the text with
+# each forward move as that many blanks.
+CURSOR_FORWARD = re.compile(rb"\x1b\[([0-9]*)C")
+TERMINAL_CONTROL = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]")
+
+
+def as_read_on_terminal(output):
+    text = CURSOR_FORWARD.sub(lambda m: b" " * int(m.group(1) or b"1"), output)
+    return re.sub(rb"\r+\n", b"\n", TERMINAL_CONTROL.sub(b"", text))
+
+
+def windows_console_banner(h):
+    """The program on Wine's console on a terminal: the frame must arrive as
+    the box-drawing characters whatever the console's code page, once as
+    Wine's console starts and once after chcp 65001."""
+    windows_program = subprocess.run(h.emulator + ["winepath", "-w", h.program], env=h.env(), check=True,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE).stdout.decode().strip()
+    # The converted sample shows the level echo on the console as well.
+    args = ["shallow.alm", "new.alm", "+"]
+    expected = unicode_banner() + CONVERTING + SAMPLE_ECHO["raise"] + DONE
+    for name, command in (
+        ("as Wine's console starts", h.emulator + [h.program] + args),
+        ("after chcp 65001", h.emulator + ["cmd", "/c", f"chcp 65001 >nul & {windows_program} " + " ".join(args)]),
+    ):
+        if os.path.exists(h.path("new.alm")):
+            os.remove(h.path("new.alm"))
+        output, status = run_in_terminal(h, command, h.env())
+        if as_read_on_terminal(output) != expected:
+            raise CaseFailed(f"console {name} shows\n  {as_read_on_terminal(output)!r}\nexpected\n  {expected!r}")
+        if status != 0:
+            raise CaseFailed(f"exit status {status} {name}, expected 0")
+        h.expect_file("new.alm", h.read("shallow.raised.alm"))
+
+
+# Names a map maker may give a map: (case, source, destination).
+NAMED_MAPS = {
+    "names_cyrillic": ("карта.alm", "новая карта.alm"),
+    "names_japanese": ("日本の地図.alm", "新しい地図.alm"),
+    "names_accented_with_spaces": ("Carte élevée n°1.alm", "Straße über Öl.alm"),
+}
+
+
+def named_maps_run(source, destination):
+    def run_case(h):
+        shutil.copy(h.path("shallow.alm"), h.path(source))
+        converted_run(h, source, destination, "+", "shallow.raised.alm", SAMPLE_ECHO["raise"])
+    return run_case
+
+
+for _name, (_source, _destination) in NAMED_MAPS.items():
+    CASES[_name] = named_maps_run(_source, _destination)
+
+
+@case
+def names_cyrillic_existing_destination(h):
+    shutil.copy(h.path("shallow.alm"), h.path("карта.alm"))
+    h.write("занято.alm", b"keep me")
+    h.remember_source("карта.alm")
+    h.expect_run(["карта.alm", "занято.alm", "+"], BANNER + CONVERTING + DEST_EXISTS, 1)
+    h.expect_file("занято.alm", b"keep me")
+
+
+@case
+def names_same_but_ascii_case(h):
+    # Only A to Z are folded, also among other letters.
+    h.expect_run(["Карта.ALM", "Карта.alm", "+"], BANNER + SAME_NAMES, 1)
+    h.expect_absent("Карта.alm")
+
+
+@case
+def names_long_path(h):
+    # A folder path of over 260 characters, which Windows takes only from a
+    # program that declares itself long-path aware.
+    folder = h.path("/".join(["folder-of-maps-" + "x" * 35] * 6))
+    os.makedirs(folder)
+    shutil.copy(h.path("shallow.alm"), os.path.join(folder, "карта.alm"))
+    source, dest = os.path.join(folder, "карта.alm"), os.path.join(folder, "новая.alm")
+    if len(dest) <= 260:
+        raise CaseFailed(f"path of {len(dest)} characters is not long enough")
+    h.expect_run([source, dest, "+"], BANNER + CONVERTING + SAMPLE_ECHO["raise"] + DONE, 0)
+    h.expect_file(os.path.relpath(dest, h.dir), h.read("shallow.raised.alm"))
 
 
 def main():

@@ -1,6 +1,9 @@
 #include "map_fixture.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace kovastep::fixture {
@@ -16,7 +19,31 @@ void put16(Bytes& out, std::uint16_t value) {
     out.push_back(static_cast<Byte>(value >> 8));
 }
 
+void putDouble(Bytes& out, double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    put32(out, static_cast<std::uint32_t>(bits));
+    put32(out, static_cast<std::uint32_t>(bits >> 32));
+}
+
+void append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+
 bool isMonster(Byte level) { return level >= 1 && level <= 4; }
+
+// A small linear congruential generator: fixtures must be the same on every
+// platform and with every standard library.
+class Lcg {
+public:
+    explicit Lcg(std::uint32_t seed) : state_(seed * 2654435761u + 1) {}
+    std::uint32_t next() {
+        state_ = state_ * 1103515245u + 12345u;
+        return state_ >> 16;
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+constexpr std::size_t kLayout10RecordBytes = 70;
 
 }  // namespace
 
@@ -70,13 +97,19 @@ Bytes unitRecords(MapLayout layout, const std::vector<Unit>& units) {
             put32(out, (unit.closingMark ? 0x00800000u : 0x00120000u) | id);  // id
             put32(out, 0x00000000);                            // group
         } else {
-            // Layout 10 records carry 60 more bytes after the level.
-            put32(out, 0x00000001);
-            put32(out, 0x00000000);
-            put32(out, 0x0200u | unit.linked);
-            put32(out, 0x00000003);
-            for (std::size_t i = out.size() - start; i < 66; ++i) out.push_back(static_cast<Byte>(i % 3 == 0 ? 0x11 : 0));
-            put32(out, id);
+            put32(out, 0x00000000);                            // flags
+            put32(out, isMonster(unit.level) ? 0u : unit.linked);  // server id: 0 for monsters
+            put32(out, unit.fraction);
+            put32(out, unit.sack);
+            put32(out, unit.viewAngle);
+            // Round numbers, as real maps mostly hold: their low bytes are zero.
+            putDouble(out, 100.0);
+            putDouble(out, 1.0 + unit.viewAngle);
+            putDouble(out, 0.0);
+            putDouble(out, 0.5 * (unit.type & 0x0F));
+            put16(out, static_cast<std::uint16_t>(id));
+            put32(out, unit.level == 0 ? 0u : 1u);             // group
+            if (out.size() - start != kLayout10RecordBytes) std::abort();
         }
         ++id;
     }
@@ -85,10 +118,9 @@ Bytes unitRecords(MapLayout layout, const std::vector<Unit>& units) {
 
 Bytes sectionData(std::size_t size, std::uint32_t seed) {
     Bytes out(size);
-    std::uint32_t state = seed * 2654435761u + 1;
+    Lcg random(seed);
     for (Byte& b : out) {
-        state = state * 1103515245u + 12345u;
-        const std::uint32_t r = state >> 16;
+        const std::uint32_t r = random.next();
         // Mostly zero, like real terrain and object data; never the start of a
         // layout 13 header.
         b = r % 4 == 0 ? static_cast<Byte>(0x20 + r % 0x50) : 0;
@@ -96,9 +128,76 @@ Bytes sectionData(std::size_t size, std::uint32_t seed) {
     return out;
 }
 
-Bytes sectionHeader(const MapStamp& stamp, Byte number, std::uint32_t dataSize) {
+namespace {
+
+// Tiles, two bytes a cell: stretches of one kind of ground, a few variants each.
+Bytes tilesLayer(std::size_t size, Lcg& random) {
     Bytes out;
-    put32(out, 7);
+    out.reserve(size + 1);
+    std::uint32_t kind = 0;
+    while (out.size() < size) {
+        if (random.next() % 40 == 0) kind = random.next() % 4;
+        put16(out, static_cast<std::uint16_t>((kind << 8) | (0x10 + kind * 0x10 + random.next() % 8)));
+    }
+    out.resize(size);
+    return out;
+}
+
+// Heights, a byte a cell: 0 on flat ground, small rising and falling numbers
+// on the odd hill.
+Bytes heightsLayer(std::size_t size, Lcg& random) {
+    Bytes out(size, 0);
+    std::size_t at = 0;
+    while (at < size) {
+        at += 20 + random.next() % 200;
+        const std::size_t width = 4 + random.next() % 30;
+        const std::uint32_t peak = 2 + random.next() % 40;
+        for (std::size_t k = 0; k < width && at < size; ++k, ++at) {
+            const std::size_t fromEdge = std::min(k + 1, width - k);
+            out[at] = static_cast<Byte>(std::min<std::uint32_t>(peak, static_cast<std::uint32_t>(fromEdge * 3)));
+        }
+    }
+    return out;
+}
+
+// Objects, a byte a cell: mostly none (0), now and then a tree or stone
+// numbered 1 to 40.
+Bytes objectsLayer(std::size_t size, Lcg& random) {
+    Bytes out(size, 0);
+    for (Byte& b : out) {
+        if (random.next() % 16 == 0) b = static_cast<Byte>(1 + random.next() % 40);
+    }
+    return out;
+}
+
+// Records of four-byte fields, most of them small numbers or zero.
+Bytes smallNumbers(std::size_t size, Lcg& random) {
+    Bytes out;
+    out.reserve(size + 3);
+    while (out.size() < size) {
+        const std::uint32_t r = random.next();
+        put32(out, r % 3 == 0 ? 0u : r % 17);
+    }
+    out.resize(size);
+    return out;
+}
+
+}  // namespace
+
+Bytes layerData(MapLayout layout, Byte number, std::size_t size, std::uint32_t seed) {
+    if (layout == MapLayout::Layout13) return sectionData(size, seed);
+    Lcg random(seed);
+    switch (number) {
+        case 1: return tilesLayer(size, random);
+        case 2: return heightsLayer(size, random);
+        case 3: return objectsLayer(size, random);
+        default: return smallNumbers(size, random);
+    }
+}
+
+Bytes sectionHeader(const MapStamp& stamp, Byte number, std::uint32_t dataSize, std::uint32_t firstWord) {
+    Bytes out;
+    put32(out, firstWord);
     put32(out, 0x14);
     put32(out, dataSize);
     put32(out, number);
@@ -108,33 +207,20 @@ Bytes sectionHeader(const MapStamp& stamp, Byte number, std::uint32_t dataSize) 
 
 namespace {
 
-// Signature, header size, a value whose first byte is 0x48, the number of
-// sections (the layout byte) and a version.
-Bytes fileHeaderWithoutSections(MapLayout layout) {
+// Signature, header size, the value at offset 8, the number of sections (the
+// layout byte) and a version.
+Bytes fileHeaderWithoutSections(const MapBlueprint& blueprint) {
     Bytes out = {'M', '7', 'R', 0};
     put32(out, 0x14);
-    put32(out, 0x00006448);
-    put32(out, static_cast<Byte>(layout));
+    put32(out, blueprint.sizeWord);
+    put32(out, static_cast<Byte>(blueprint.layout));
     put32(out, 0x00000640);
     return out;
 }
 
-}  // namespace
-
-Bytes fileHeader(MapLayout layout, const MapStamp& stamp) {
-    Bytes out = fileHeaderWithoutSections(layout);
-    const Bytes first = sectionHeader(stamp, 0, 644);
-    out.insert(out.end(), first.begin(), first.end());
-    return out;
-}
-
-MapBlueprint typicalMap(MapLayout layout, const MapStamp& stamp, const std::vector<Unit>& units,
-                   std::size_t terrainSize) {
-    MapBlueprint blueprint{layout, stamp, {}};
-    const std::vector<int> order = layout == MapLayout::Layout13
-                                       ? std::vector<int>{0, 1, 2, 3, 5, 11, 4, 9, 8, 6, 7, 10, 12}
-                                       : std::vector<int>{0, 1, 2, 3, 5, 4, 9, 8, 6, 7};
-    for (int number : order) {
+MapBlueprint typicalMap13(const MapStamp& stamp, const std::vector<Unit>& units, std::size_t terrainSize) {
+    MapBlueprint blueprint{MapLayout::Layout13, stamp, {}};
+    for (int number : {0, 1, 2, 3, 5, 11, 4, 9, 8, 6, 7, 10, 12}) {
         Section section{static_cast<Byte>(number), {}, std::nullopt};
         switch (number) {
             case 0:
@@ -143,7 +229,7 @@ MapBlueprint typicalMap(MapLayout layout, const MapStamp& stamp, const std::vect
                 section.declaredSize = 644;
                 break;
             case 1: case 2: case 3: section.data = sectionData(terrainSize, number); break;
-            case 6: section.data = unitRecords(layout, units); break;
+            case 6: section.data = unitRecords(MapLayout::Layout13, units); break;
             case 8: case 11: break;  // often empty
             default: section.data = sectionData(96 + 16 * number, number); break;
         }
@@ -152,19 +238,115 @@ MapBlueprint typicalMap(MapLayout layout, const MapStamp& stamp, const std::vect
     return blueprint;
 }
 
+// Map info: width, height, sun angle, time of day, darkness, contrast, the
+// use-tiles flag, then the counts of fractions, structures, units, triggers
+// and sacks.
+Bytes mapInfo10(std::uint32_t width, std::uint32_t height, std::size_t units) {
+    Bytes out;
+    put32(out, width);
+    put32(out, height);
+    put32(out, std::bit_cast<std::uint32_t>(45.0f));
+    put32(out, 12);
+    put32(out, 0);
+    put32(out, 7);
+    put32(out, 1);
+    put32(out, 3);
+    put32(out, 3);
+    put32(out, static_cast<std::uint32_t>(units));
+    put32(out, 2);
+    put32(out, 0);
+    return out;
+}
+
+// Fractions: colour, flags, money, a zero-ended name, diplomacy.
+Bytes fractions10() {
+    Bytes out;
+    const char* names[] = {"Player", "Orcs", "Neutral"};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        put32(out, i);
+        put32(out, i == 0 ? 1u : 0u);
+        put32(out, i == 0 ? 1000u : 0u);
+        for (const char* c = names[i]; *c; ++c) out.push_back(static_cast<Byte>(*c));
+        out.push_back(0);
+        for (std::uint32_t other = 0; other < 16; ++other) out.push_back(other == i ? 0 : 2);
+    }
+    return out;
+}
+
+// Structures: x, y, type, health, fraction and id; a bridge has 8 bytes more.
+Bytes structures10() {
+    Bytes out;
+    for (std::uint16_t i = 0; i < 3; ++i) {
+        put32(out, 5u + 7u * i);
+        put32(out, 9u + 3u * i);
+        put32(out, i == 2 ? 0x20u : 3u + i);
+        put16(out, 100);
+        put32(out, 1u + i % 2);
+        put16(out, static_cast<std::uint16_t>(1 + i));
+        if (i == 2) {
+            put32(out, 4);
+            put32(out, 1);
+        }
+    }
+    return out;
+}
+
+MapBlueprint typicalMap10(const MapStamp& stamp, const std::vector<Unit>& units, std::size_t cells,
+                          std::uint32_t firstWord) {
+    // Width and height multiples of 8 keep the first byte at offset 8 0x48.
+    std::uint32_t width = 8;
+    while (std::size_t{width} * width < cells) width += 8;
+    std::uint32_t height = cells == 0 ? 0 : 8;
+    while (std::size_t{width} * height < cells) height += 8;
+    if (cells == 0) width = 0;
+    const std::size_t area = std::size_t{width} * height;
+
+    MapBlueprint blueprint{MapLayout::Layout10, stamp, {}, firstWord,
+                           static_cast<std::uint32_t>(0x48 + area * 4)};
+    for (int number : {0, 1, 2, 3, 5, 4, 8, 6, 7, 9}) {
+        const Byte n = static_cast<Byte>(number);
+        Section section{n, {}, std::nullopt};
+        switch (number) {
+            case 0: section.data = mapInfo10(width, height, units.size()); break;
+            case 1: section.data = layerData(MapLayout::Layout10, n, 2 * area, n); break;
+            case 2: case 3: section.data = layerData(MapLayout::Layout10, n, area, n); break;
+            case 4: section.data = structures10(); break;
+            case 5: section.data = fractions10(); break;
+            case 6: section.data = unitRecords(MapLayout::Layout10, units); break;
+            case 8: break;  // no sacks
+            default: section.data = layerData(MapLayout::Layout10, n, 40 + 8 * number, n); break;
+        }
+        blueprint.sections.push_back(std::move(section));
+    }
+    return blueprint;
+}
+
+}  // namespace
+
+MapBlueprint typicalMap(MapLayout layout, const MapStamp& stamp, const std::vector<Unit>& units,
+                        std::size_t terrainSize, std::uint32_t firstWord) {
+    return layout == MapLayout::Layout13 ? typicalMap13(stamp, units, terrainSize)
+                                         : typicalMap10(stamp, units, terrainSize, firstWord);
+}
+
 MapBlueprint withoutSection(MapBlueprint blueprint, Byte number) {
     std::erase_if(blueprint.sections, [number](const Section& s) { return s.number == number; });
     return blueprint;
 }
 
 Bytes build(const MapBlueprint& blueprint) {
-    Bytes out = fileHeaderWithoutSections(blueprint.layout);
+    Bytes out = fileHeaderWithoutSections(blueprint);
     for (const Section& section : blueprint.sections) {
         const std::uint32_t size = section.declaredSize.value_or(static_cast<std::uint32_t>(section.data.size()));
-        const Bytes header = sectionHeader(blueprint.stamp, section.number, size);
-        out.insert(out.end(), header.begin(), header.end());
-        out.insert(out.end(), section.data.begin(), section.data.end());
+        append(out, sectionHeader(blueprint.stamp, section.number, size, blueprint.firstWord));
+        append(out, section.data);
     }
+    return out;
+}
+
+Bytes fileHeader(MapLayout layout, const MapStamp& stamp) {
+    Bytes out = build(typicalMap(layout, stamp, {}));
+    out.resize(40);
     return out;
 }
 
@@ -186,13 +368,20 @@ std::vector<Unit> sampleUnits(MapLayout layout) {
     if (layout == MapLayout::Layout13) {
         units[4].fixed = 0x00;
         units[9].fixed = 0x0C;
+    } else {
+        // Fractions and view angles of 6 and 7, before zero bytes, as in the
+        // first game's maps; a unit carrying a sack.
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            units[i].fraction = static_cast<Byte>(1 + (i * 3) % 8);
+            units[i].viewAngle = static_cast<Byte>((i * 5) % 16);
+        }
+        units[3].sack = 1;
     }
     return units;
 }
 
 MapBlueprint sampleMap(MapLayout layout) {
-    const MapStamp stamp = layout == MapLayout::Layout13 ? MapStamp{0x00, 0x00, 0x00, 0x00} : MapStamp{0x32, 0x00, 0x10, 0x14};
-    return typicalMap(layout, stamp, sampleUnits(layout));
+    return typicalMap(layout, MapStamp{0x00, 0x00, 0x00, 0x00}, sampleUnits(layout));
 }
 
 bool writeFile(const std::string& path, const Bytes& bytes) {

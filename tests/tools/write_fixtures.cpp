@@ -1,7 +1,9 @@
 // Writes the maps of the end-to-end tests into a folder: the sample maps and
 // what the tool must make of them under "+" and "-", a map without a units
-// section, and a map of real size. `kovastep_fixtures DIR`.
+// section, a map of real size, and a crowded map whose level echo is longer
+// than a pipe holds. `kovastep_fixtures DIR`.
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "map/section_locator.h"
@@ -12,13 +14,17 @@ namespace {
 using namespace kovastep;
 using namespace kovastep::fixture;
 
-// name.alm, name.raised.alm and name.lowered.alm.
+// name.alm, and name.raised.alm and name.lowered.alm for the modes asked.
 bool writeWithConversions(const std::string& dir, const std::string& name, MapLayout layout, const MapStamp& stamp,
-                          const std::vector<Unit>& units, std::size_t terrainSize) {
+                          const std::vector<Unit>& units, std::size_t terrainSize,
+                          std::initializer_list<LevelMode> modes = {LevelMode::Raise, LevelMode::Lower}) {
     auto mapOf = [&](const std::vector<Unit>& mapUnits) { return build(typicalMap(layout, stamp, mapUnits, terrainSize)); };
-    return writeFile(dir + "/" + name + ".alm", mapOf(units)) &&
-           writeFile(dir + "/" + name + ".raised.alm", mapOf(convertedUnits(units, layout, LevelMode::Raise))) &&
-           writeFile(dir + "/" + name + ".lowered.alm", mapOf(convertedUnits(units, layout, LevelMode::Lower)));
+    if (!writeFile(dir + "/" + name + ".alm", mapOf(units))) return false;
+    for (LevelMode mode : modes) {
+        const char* suffix = mode == LevelMode::Raise ? ".raised.alm" : ".lowered.alm";
+        if (!writeFile(dir + "/" + name + suffix, mapOf(convertedUnits(units, layout, mode)))) return false;
+    }
+    return true;
 }
 
 std::vector<Unit> manyUnits(std::size_t count) {
@@ -66,6 +72,9 @@ int main(int argc, char* argv[]) {
         writeWithConversions(dir, "shallow", shallow.layout, shallow.stamp, sampleUnits(MapLayout::Layout13), 2304) &&
         writeWithConversions(dir, "cross", cross.layout, cross.stamp, sampleUnits(MapLayout::Layout10), 2304) &&
         writeWithConversions(dir, "large", MapLayout::Layout13, MapStamp{0x02, 0, 0, 0}, manyUnits(800), 65536) &&
+        // 46,667 monsters: an echo of 93,334 bytes, more than a pipe's 64 KiB.
+        writeWithConversions(dir, "crowded", MapLayout::Layout13, MapStamp{0x02, 0, 0, 0}, manyUnits(60000), 2304,
+                             {LevelMode::Raise}) &&
         writeWithConversions(dir, "unusual", MapLayout::Layout13, MapStamp{0x15, 0x00, 0x3E, 0x80}, unusualUnits(), 2304) &&
         writeFile(dir + "/nounits.alm", build(noUnits));
     if (!ok) {

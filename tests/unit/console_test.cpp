@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kovastep {
 namespace {
 
@@ -46,6 +48,38 @@ TEST(Banner, CodePage437FrameIsTheBannerBytes) {
     EXPECT_EQ(rows[2], row("\xDA", repeat("\xC4", 40), "\xBF"));
     EXPECT_EQ(rows[8], row("\xB3", repeat(" ", 40), "\xB3"));
     EXPECT_EQ(rows[13], row("\xC0", repeat("\xC4", 40), "\xD9"));
+}
+
+TEST(ConsoleChoice, OnlyConsolesThatShowUnicodeGetTheUnicodeFrame) {
+    struct Case {
+        StandardOutputKind kind;
+        ConsoleChoice choice;
+    };
+    const std::vector<Case> cases = {
+        {StandardOutputKind::FileOrPipe, {FrameStyle::CodePage437, ConsoleEncoding::Bytes}},
+        {StandardOutputKind::Terminal, {FrameStyle::CodePage437, ConsoleEncoding::Bytes}},
+        {StandardOutputKind::Utf8Terminal, {FrameStyle::Unicode, ConsoleEncoding::Bytes}},
+        {StandardOutputKind::WindowsConsole, {FrameStyle::Unicode, ConsoleEncoding::Utf16}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chooseConsole(c.kind), c.choice) << static_cast<int>(c.kind);
+    }
+}
+
+TEST(ConsoleText, WindowsConsoleGetsTheFrameAsUtf16WithCrLf) {
+    const std::u16string text = consoleText(renderBanner(FrameStyle::Unicode));
+    EXPECT_EQ(text.substr(0, 6), u"\r\n\r\n\u250C\u2500");
+    EXPECT_NE(text.find(u"\u2502            KovaStep  v.1.1             \u2502\r\n"), std::u16string::npos);
+    EXPECT_EQ(text.substr(text.size() - 4), u"\u2500\u2518\r\n");
+    // 14 line ends, each CR LF, and no other CR.
+    EXPECT_EQ(std::count(text.begin(), text.end(), u'\n'), 14);
+    EXPECT_EQ(std::count(text.begin(), text.end(), u'\r'), 14);
+}
+
+TEST(ConsoleText, MessagesAndEchoKeepTheirCharacters) {
+    EXPECT_EQ(consoleText("\nConverting in progress... "), u"\r\nConverting in progress... ");
+    EXPECT_EQ(consoleText("2 3 +4 "), u"2 3 +4 ");
+    EXPECT_EQ(consoleText("Done!\n"), u"Done!\r\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "literal_locator.h"
 #include "map_fixture.h"
 #include "memory_streams.h"
 
@@ -34,7 +35,7 @@ Converted runPass(const Bytes& input, const MapHeader& header, LevelMode mode, s
 
 // The rules taken literally, one byte at a time: read, locate, edit in the window.
 Converted referencePass(const Bytes& input, const MapHeader& header, LevelMode mode) {
-    SectionLocator locator(header);
+    testing::LiteralLocator locator(header);
     StringEcho echo;
     UnitRecordEditor editor(header.layout, mode, echo);
     Bytes out;
@@ -136,6 +137,15 @@ void expectByteByByteResult(const Bytes& input, const MapHeader& header, LevelMo
     EXPECT_EQ(converted.result.unitsSectionFound, expected.result.unitsSectionFound) << "block " << blockSize;
 }
 
+// A header of section `number` (by default 5 to 8) with a first word that
+// layout allows: 5, 7 or any other in layout 10.
+Bytes randomHeader(std::mt19937& random, MapLayout layout, const MapStamp& stamp, int number = -1) {
+    const std::uint32_t firstWord =
+        layout == MapLayout::Layout13 ? 7 : (random() % 3 == 0 ? static_cast<std::uint32_t>(random()) : 5 + random() % 2 * 2);
+    const Byte section = static_cast<Byte>(number >= 0 ? number : 5 + random() % 4);
+    return fixture::sectionHeader(stamp, section, random() % 64, firstWord);
+}
+
 // Maps made of random bytes with headers and records sprinkled in: the pass
 // in blocks of any size gives what the byte-by-byte rules give.
 TEST(ConversionPass, AnyBlockSizeMatchesByteByByteRules) {
@@ -147,13 +157,26 @@ TEST(ConversionPass, AnyBlockSizeMatchesByteByByteRules) {
         Bytes input = fixture::fileHeader(layout, stamp);
         while (input.size() < 3000) {
             Bytes piece;
-            switch (random() % 5) {
-                case 0: piece = fixture::sectionHeader(stamp, static_cast<Byte>(5 + random() % 4), random() % 64); break;
+            switch (random() % 6) {
+                case 0: piece = randomHeader(random, layout, stamp); break;
                 case 1: piece = {static_cast<Byte>(6 + random() % 2), 0, 0, 0, stamp[0], stamp[1], stamp[2], stamp[3]}; break;
-                case 2: piece = fixture::unitRecords(layout, {fixture::Unit{static_cast<Byte>(random() % 6)}}); break;
+                case 2: {
+                    // A header with one byte changed, or cut short.
+                    piece = randomHeader(random, layout, stamp);
+                    if (random() % 2) {
+                        piece[random() % piece.size()] ^= static_cast<Byte>(1 + random() % 255);
+                    } else {
+                        piece.resize(random() % piece.size());
+                    }
+                    break;
+                }
+                case 3: piece = fixture::unitRecords(layout, {fixture::Unit{static_cast<Byte>(random() % 6)}}); break;
                 default:
                     piece.resize(random() % 40);
-                    for (Byte& b : piece) b = static_cast<Byte>(random() % 3 ? random() % 9 : random());
+                    // Small values, the header size 0x14 among them, and any byte.
+                    for (Byte& b : piece) {
+                        b = static_cast<Byte>(random() % 3 ? (random() % 8 ? random() % 9 : 0x14) : random());
+                    }
             }
             input.insert(input.end(), piece.begin(), piece.end());
         }
@@ -174,9 +197,9 @@ TEST(ConversionPass, LongUnitsSectionsMatchByteByByteRules) {
         const MapStamp stamp = round % 3 ? MapStamp{0, 0, 0, 0} : MapStamp{0x80, 0x07, 0x00, 0x07};
         const LevelMode mode = round % 4 < 2 ? LevelMode::Raise : LevelMode::Lower;
         Bytes input = fixture::fileHeader(layout, stamp);
-        const Bytes before = fixture::sectionData(random() % 5000, round);
+        const Bytes before = fixture::layerData(layout, static_cast<Byte>(1 + round % 3), random() % 5000, round);
         input.insert(input.end(), before.begin(), before.end());
-        const Bytes six = fixture::sectionHeader(stamp, 6, 0);
+        const Bytes six = randomHeader(random, layout, stamp, kUnitsSection);
         input.insert(input.end(), six.begin(), six.end());
         while (input.size() < 40000) {
             Bytes piece;
@@ -190,6 +213,9 @@ TEST(ConversionPass, LongUnitsSectionsMatchByteByByteRules) {
                         unit.closingMark = random() % 8 != 0;
                         unit.x = static_cast<Byte>(random() % 16);  // 7 puts a header start right after a mark
                         unit.y = static_cast<Byte>(random());
+                        unit.fraction = static_cast<Byte>(1 + random() % 16);
+                        unit.sack = static_cast<Byte>(random() % 4 ? 0 : random() % 8);
+                        unit.viewAngle = static_cast<Byte>(random() % 16);
                     }
                     piece = fixture::unitRecords(layout, units);
                     break;
@@ -198,12 +224,14 @@ TEST(ConversionPass, LongUnitsSectionsMatchByteByByteRules) {
                     piece = fixture::unitRecords(layout, {fixture::Unit{static_cast<Byte>(1 + random() % 4)}});
                     piece.resize(random() % piece.size());
                     break;
-                case 4: piece = fixture::sectionData(random() % 3000, random()); break;
-                case 5: piece = fixture::sectionHeader(stamp, static_cast<Byte>(5 + random() % 4), random() % 64); break;
+                case 4:
+                    piece = fixture::layerData(layout, static_cast<Byte>(1 + random() % 9), random() % 3000, random());
+                    break;
+                case 5: piece = randomHeader(random, layout, stamp); break;
                 default: {
-                    constexpr Byte kTelling[] = {0x07, 0x80, 0x00, 0x06};
+                    constexpr Byte kTelling[] = {0x07, 0x80, 0x00, 0x06, 0x14};
                     piece.resize(random() % 40);
-                    for (Byte& b : piece) b = random() % 2 ? kTelling[random() % 4] : static_cast<Byte>(random());
+                    for (Byte& b : piece) b = random() % 2 ? kTelling[random() % 5] : static_cast<Byte>(random());
                 }
             }
             input.insert(input.end(), piece.begin(), piece.end());

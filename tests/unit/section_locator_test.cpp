@@ -23,10 +23,13 @@ Bytes header13(const MapStamp& stamp, Byte number, std::uint32_t size) {
     return fixture::sectionHeader(stamp, number, size);
 }
 
-// Layout 10 headers as the locator knows them: number, three zeros, stamp.
-Bytes header10(const MapStamp& stamp, Byte number) {
-    return {number, 0, 0, 0, stamp[0], stamp[1], stamp[2], stamp[3]};
+// Layout 10 headers as the first game's maps hold them: the first word is
+// 5 or 7 there.
+Bytes header10(const MapStamp& stamp, Byte number, std::uint32_t size, std::uint32_t firstWord = 7) {
+    return fixture::sectionHeader(stamp, number, size, firstWord);
 }
+
+Bytes stampBytes(const MapStamp& stamp) { return Bytes(stamp.begin(), stamp.end()); }
 
 Bytes filler(std::size_t size, Byte value = 0x33) { return Bytes(size, value); }
 
@@ -97,20 +100,67 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Terrain of the first game's maps: a height or object 6, and a 7, each
+// followed by seven zero bytes.
+Bytes terrainWithSixAndSevenBeforeZeros() {
+    return {3, 0, 6, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 2};
+}
+
+// A unit whose fraction and view angle are 7, each before zero bytes.
+Bytes unitOfFractionSeven() {
+    fixture::Unit unit;
+    unit.fraction = 7;
+    unit.viewAngle = 7;
+    return fixture::unitRecords(MapLayout::Layout10, {unit});
+}
+
+const MapStamp kSixStamp = {6, 0, 0, 0};
+
 INSTANTIATE_TEST_SUITE_P(
     Layout10, SectionLocatorTest,
     ::testing::ValuesIn(std::vector<LocatorCase>{
         {"OpensAfterSixClosesAfterSeven", MapLayout::Layout10, kStamp,
-         cat({filler(3), header10(kStamp, 6), filler(4), header10(kStamp, 7), filler(2)}), {{11, 23}}, 8},
-        {"AnySixZerosStampOpens", MapLayout::Layout10, kStamp,
-         cat({Bytes{0x10, 6, 0, 0, 0}, Bytes(kStamp.begin(), kStamp.end()), filler(2)}), {{9, 11}}, 7},
-        // The byte that breaks a match is not tried again as a start.
-        {"FailingByteNotRetried", MapLayout::Layout10, kStamp,
-         cat({Bytes{6}, header10(kStamp, 6), filler(2)}), {}, 6},
-        // The byte after a header only counts it, even when it is the new number.
-        {"ByteAfterHeaderNotTested", MapLayout::Layout10, kStamp,
-         cat({header10(kStamp, 6), Bytes{7, 0, 0, 0}, Bytes(kStamp.begin(), kStamp.end()), filler(2)}),
-         {{8, 18}}, 7},
+         cat({filler(3), header10(kStamp, 6, 4), filler(4), header10(kStamp, 7, 2), filler(2)}), {{23, 47}}, 8},
+        {"FirstWordFive", MapLayout::Layout10, kStamp,
+         cat({header10(kStamp, 6, 1, 5), filler(1), header10(kStamp, 7, 0, 5), filler(1)}), {{20, 41}}, 8},
+        {"FirstWordOfAnyValue", MapLayout::Layout10, kStamp,
+         cat({header10(kStamp, 6, 1, 0x78563412), filler(1), header10(kStamp, 7, 0, 0xFFFFFFFF), filler(1)}),
+         {{20, 41}}, 8},
+        // Zero stamp: neither the terrain nor the unit's fields open or close
+        // the window; only the whole headers do.
+        {"ZeroStampTerrainAndUnits", MapLayout::Layout10, kZeroStamp,
+         cat({header10(kZeroStamp, 2, 20), terrainWithSixAndSevenBeforeZeros(), header10(kZeroStamp, 6, 70),
+              unitOfFractionSeven(), header10(kZeroStamp, 7, 0), filler(2)}),
+         {{60, 150}}, 8},
+        {"EightBytesOfSixZerosAndStampAlone", MapLayout::Layout10, kStamp,
+         cat({Bytes{0x10, 6, 0, 0, 0}, stampBytes(kStamp), filler(2)}), {}, 6},
+        {"SixAndSevenZerosAlone", MapLayout::Layout10, kZeroStamp,
+         cat({filler(4), Bytes{6, 0, 0, 0, 0, 0, 0, 0}, filler(2)}), {}, 6},
+        // 22 to 25 records: the size field reads 04 06 00 00 to D6 06 00 00.
+        {"TwentyTwoUnits", MapLayout::Layout10, kStamp,
+         cat({header10(kStamp, 6, 22 * 70), filler(5), header10(kStamp, 7, 0), filler(1)}), {{20, 45}}, 8},
+        {"TwentyFiveUnits", MapLayout::Layout10, kStamp,
+         cat({header10(kStamp, 6, 25 * 70), filler(5), header10(kStamp, 7, 0), filler(1)}), {{20, 45}}, 8},
+        // A header right after a header: the byte after one may begin the next.
+        {"EmptySectionBeforeUnits", MapLayout::Layout10, kZeroStamp,
+         cat({header10(kZeroStamp, 8, 0), header10(kZeroStamp, 6, 3), filler(3), header10(kZeroStamp, 7, 0),
+              filler(2)}),
+         {{40, 63}}, 8},
+        {"EmptyUnitsSection", MapLayout::Layout10, kZeroStamp,
+         cat({header10(kZeroStamp, 6, 0), header10(kZeroStamp, 7, 0), filler(2)}), {{20, 40}}, 8},
+        {"NoUnitsSection", MapLayout::Layout10, kZeroStamp,
+         cat({header10(kZeroStamp, 5, 0), header10(kZeroStamp, 8, 0), filler(30)}), {}, 6},
+        // The header's first byte breaks a match begun four bytes before it.
+        {"HeaderInsideBrokenPartialMatch", MapLayout::Layout10, kStamp,
+         cat({Bytes{5, 0, 0, 0, 0x14, 0, 0, 0, 1, 2, 3, 4, 6, 0, 0}, header10(kStamp, 6, 1), filler(1)}),
+         {{35, 36}}, 7},
+        // Bytes 4 to 19 of this header and the four after it would make a
+        // second section-6 header.
+        {"BytesOfAHeaderNeverBeginAnother", MapLayout::Layout10, kSixStamp,
+         cat({header10(kSixStamp, 6, 0x14), stampBytes(kSixStamp), filler(2)}), {{20, 26}}, 7},
+        {"OtherStampIgnored", MapLayout::Layout10, kStamp, cat({header10(kZeroStamp, 6, 1), filler(1)}), {}, 6},
+        {"EndsOnLastStampByte", MapLayout::Layout10, kStamp, header10(kStamp, 6, 0), {}, 6},
+        {"OneByteMore", MapLayout::Layout10, kStamp, cat({header10(kStamp, 6, 0), filler(1)}), {{20, 21}}, 7},
         {"FileHeaderCompletesSectionSix", MapLayout::Layout10, kStamp,
          [] {
              Bytes bytes = fixture::fileHeader(MapLayout::Layout10, kStamp);
@@ -121,6 +171,27 @@ INSTANTIATE_TEST_SUITE_P(
          {{40, 41}}, 7},
     }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Any change to a byte of the header's fixed fields (header size, number and
+// its zeros, stamp; in layout 13 the first word too) loses the header; the
+// first word in layout 10 and the data size may hold anything.
+TEST(SectionLocator, EveryFixedByteOfAHeaderCounts) {
+    for (const MapLayout layout : {MapLayout::Layout10, MapLayout::Layout13}) {
+        const Bytes header = fixture::sectionHeader(kStamp, 6, 0x0102);
+        for (std::size_t offset = 0; offset < header.size(); ++offset) {
+            const bool anyValue = (offset < 4 && layout == MapLayout::Layout10) || (offset >= 8 && offset < 12);
+            for (const Byte change : {Byte{0x01}, Byte{0x80}}) {
+                Bytes bytes = header;
+                bytes[offset] ^= change;
+                bytes.push_back(0x33);
+                SectionLocator locator(MapHeader{layout, kStamp});
+                for (Byte b : bytes) locator.feed(b);
+                EXPECT_EQ(locator.unitsWindowOpen(), anyValue)
+                    << "layout " << int(layout) << " offset " << offset << " change " << int(change);
+            }
+        }
+    }
+}
 
 TEST(SectionLocator, WantedNumberWrapsAfterTwoHundredFiftyHeaders) {
     Bytes bytes;
@@ -135,16 +206,55 @@ TEST(SectionLocator, WantedNumberWrapsAfterTwoHundredFiftyHeaders) {
     EXPECT_FALSE(locator.unitsSectionFound());
 }
 
-TEST(SectionLocator, QuietPrefixStopsWhereHeaderCouldBegin) {
-    SectionLocator locator13(MapHeader{MapLayout::Layout13, kStamp});
-    const Bytes bytes = {0x06, 0x00, 0x80, 0x07, 0x00};
-    EXPECT_EQ(locator13.quietPrefix(bytes), 3u);
-    locator13.feed(0x07);
-    EXPECT_EQ(locator13.quietPrefix(bytes), 0u);
+// The pass takes bytes up to the first place that holds the first fixed byte
+// of a header (7 in layout 13, the header size's 0x14 in layout 10) with the
+// wanted number at its place after it; then nothing while a match is under way.
+TEST(SectionLocator, PassOverStopsWhereAHeaderMayGoOn) {
+    struct Case {
+        MapLayout layout;
+        Byte fixed;
+        std::size_t numberDistance;
+    };
+    for (const Case& c : {Case{MapLayout::Layout13, 0x07, 12}, Case{MapLayout::Layout10, 0x14, 8}}) {
+        Bytes bytes(40, 0x00);
+        bytes[3] = c.fixed;  // its number's place holds 0
+        bytes[10] = c.fixed;
+        bytes[10 + c.numberDistance] = kUnitsSection;
+        SectionLocator locator(MapHeader{c.layout, kStamp});
+        EXPECT_EQ(locator.passOver(bytes), 10u) << "layout " << int(c.layout);
+        locator.feed(bytes[10]);
+        EXPECT_EQ(locator.passOver(std::span(bytes).subspan(11)), 0u) << "layout " << int(c.layout);
 
-    SectionLocator locator10(MapHeader{MapLayout::Layout10, kStamp});
-    EXPECT_EQ(locator10.quietPrefix(bytes), 0u);
-    EXPECT_EQ(locator10.quietPrefix(std::span(bytes).subspan(1)), 4u);
+        // A first fixed byte near the end may begin a header that goes on in
+        // the next bytes: everything is taken, then nothing until it is decided.
+        SectionLocator atEnd(MapHeader{c.layout, kStamp});
+        const Bytes tail = {0x00, 0x00, 0x00, 0x00, 0x00, c.fixed, 0x00};
+        EXPECT_EQ(atEnd.passOver(tail), tail.size()) << "layout " << int(c.layout);
+        EXPECT_EQ(atEnd.passOver(tail), 0u) << "layout " << int(c.layout);
+    }
+}
+
+// Fed in two pieces, split anywhere, with the pass's skipping: the same
+// headers are found as byte by byte.
+TEST(SectionLocator, PassOverFindsHeadersSplitAnywhere) {
+    for (const MapLayout layout : {MapLayout::Layout10, MapLayout::Layout13}) {
+        const Bytes bytes = cat({Bytes{0x14, 0, 0}, fixture::sectionHeader(kStamp, 6, 0x14),
+                                 fixture::sectionHeader(kStamp, 7, 0), Bytes{0x14, 0, 0, 0, 0x14}});
+        for (std::size_t split = 0; split <= bytes.size(); ++split) {
+            SectionLocator skipping(MapHeader{layout, kStamp});
+            SectionLocator byteByByte(MapHeader{layout, kStamp});
+            for (const auto piece : {std::span(bytes).first(split), std::span(bytes).subspan(split)}) {
+                for (std::size_t i = 0; i < piece.size(); ++i) {
+                    i += skipping.passOver(piece.subspan(i));
+                    if (i < piece.size()) skipping.feed(piece[i]);
+                }
+                for (Byte b : piece) byteByByte.feed(b);
+                EXPECT_EQ(skipping.wantedSection(), byteByByte.wantedSection())
+                    << "layout " << int(layout) << " split " << split;
+            }
+            EXPECT_EQ(skipping.wantedSection(), 8) << "layout " << int(layout) << " split " << split;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+// What the process sets up before anything else runs: the console is only a
+// side channel, so nothing done to it may end the run or reach a map file.
+#pragma once
+
+namespace kovastep {
+
+// Called first in main, before any file is opened or any text is written.
+void prepareProcess();
+
+}  // namespace kovastep

@@ -1,0 +1,47 @@
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/process_start.h"
+#include "run_driver.h"
+
+namespace kovastep {
+
+namespace {
+
+constexpr int kStandardStreams[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+
+bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
+
+// Opening the lowest free descriptor fills the closed stream's number; a
+// read-only "/" does too where there is no /dev/null, and refuses writes.
+bool fillClosedStream(int fd) {
+    int filler = ::open("/dev/null", O_RDWR | O_NOCTTY);
+    if (filler < 0) filler = ::open("/", O_RDONLY | O_NOCTTY);
+    if (filler < 0) return false;
+    if (filler != fd) {
+        const bool moved = ::dup2(filler, fd) == fd;
+        ::close(filler);
+        return moved;
+    }
+    return true;
+}
+
+}  // namespace
+
+void prepareProcess() {
+    // A closed standard stream would give its number to the next file opened,
+    // and the console text would then go into a map.
+    for (int fd : kStandardStreams) {
+        if (!isOpen(fd) && !fillClosedStream(fd)) std::_Exit(kExitFailure);
+    }
+    // The exit status and the destination tell how the copy ended: a console
+    // reader that has gone away, or a file-size limit, must fail a write
+    // instead of killing the process in the middle of the copy.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace kovastep

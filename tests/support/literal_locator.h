@@ -1,0 +1,59 @@
+// The section header rule in its plainest form, to check the section locator
+// against: after every byte, the last 20 bytes are compared field by field
+// with a header of the wanted section number. A header counts only when none
+// of its bytes belongs to the header counted before it; the number goes up
+// on the byte after a header.
+#pragma once
+
+#include <algorithm>
+#include <array>
+
+#include "map/map_types.h"
+#include "map/section_locator.h"
+
+namespace kovastep::testing {
+
+class LiteralLocator {
+public:
+    explicit LiteralLocator(const MapHeader& header) : header_(header) {}
+
+    void feed(Byte value) {
+        if (incrementPending_) {
+            incrementPending_ = false;
+            ++wanted_;
+        }
+        std::shift_left(last_.begin(), last_.end(), 1);
+        last_.back() = value;
+        if (bytesSinceHeader_ < last_.size()) ++bytesSinceHeader_;
+        if (bytesSinceHeader_ == last_.size() && isHeader()) {
+            incrementPending_ = true;
+            bytesSinceHeader_ = 0;
+        }
+    }
+
+    bool unitsWindowOpen() const { return wanted_ == kSectionAfterUnits; }
+    bool unitsSectionFound() const { return wanted_ > kUnitsSection; }
+    Byte wantedSection() const { return wanted_; }
+
+private:
+    bool fieldIs(std::size_t offset, std::array<Byte, 4> field) const {
+        return std::equal(field.begin(), field.end(), last_.begin() + static_cast<std::ptrdiff_t>(offset));
+    }
+
+    bool isHeader() const {
+        // Layout 13 maps begin every header with 7; the first game's maps
+        // hold other values there too, so layout 10 takes any.
+        const bool firstWord = header_.layout == MapLayout::Layout10 || fieldIs(0, {0x07, 0, 0, 0});
+        // Bytes 8 to 11, the data size, may hold anything in both layouts.
+        return firstWord && fieldIs(4, {0x14, 0, 0, 0}) && fieldIs(12, {wanted_, 0, 0, 0}) &&
+               fieldIs(16, header_.stamp);
+    }
+
+    MapHeader header_;
+    std::array<Byte, kSectionHeaderSize> last_{};
+    std::size_t bytesSinceHeader_ = 0;
+    Byte wanted_ = kUnitsSection;
+    bool incrementPending_ = false;
+};
+
+}  // namespace kovastep::testing
