@@ -50,10 +50,12 @@ constexpr std::size_t anyValuePrefix(const HeaderTable& table) {
     return offset;
 }
 
-// Skipping to the first fixed byte needs one, and room in a 32-bit shift.
+// The pass looks for a header's first fixed byte with the wanted number
+// after it, so both layouts need one before the number.
 static_assert(kLayout10Header[anyValuePrefix(kLayout10Header)].field == Exactly);
 static_assert(kLayout13Header[anyValuePrefix(kLayout13Header)].field == Exactly);
-static_assert(anyValuePrefix(kLayout10Header) == 4 && anyValuePrefix(kLayout13Header) == 0);
+static_assert(anyValuePrefix(kLayout10Header) < kWantedNumberOffset);
+static_assert(anyValuePrefix(kLayout13Header) < kWantedNumberOffset);
 
 // Sixteen bytes compared at once, with the vector types of GCC and Clang:
 // SSE2 on x86-64, plain byte loops where the target has no such unit.

@@ -51,7 +51,7 @@ private:
     std::array<std::uint32_t, 256> acceptedAt_{};
 
     // The header's leading bytes of any value, and the fixed byte after them
-    // that every header holds: the pass skips to that byte.
+    // that every header holds: the pass looks for it with the wanted number.
     std::size_t anyValuePrefix_ = 0;
     Byte firstFixedByte_ = 0;
 };

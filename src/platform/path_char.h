@@ -3,8 +3,6 @@
 // code page before the program sees them.
 #pragma once
 
-#include <string_view>
-
 namespace kovastep {
 
 #ifdef _WIN32
@@ -12,7 +10,5 @@ using PathChar = wchar_t;
 #else
 using PathChar = char;
 #endif
-
-using PathView = std::basic_string_view<PathChar>;
 
 }  // namespace kovastep

@@ -335,12 +335,17 @@ def source_pipe(h):
     h.expect_absent("new.alm")
 
 
+def expect_destination_kept(h, source, destination):
+    """A destination name that is taken: the run stops, the file stays as it was."""
+    h.write(destination, b"keep me")
+    h.remember_source(source)
+    h.expect_run([source, destination, "+"], BANNER + CONVERTING + DEST_EXISTS, 1)
+    h.expect_file(destination, b"keep me")
+
+
 @case
 def existing_destination(h):
-    h.write("taken.alm", b"keep me")
-    h.remember_source("shallow.alm")
-    h.expect_run(["shallow.alm", "taken.alm", "+"], BANNER + CONVERTING + DEST_EXISTS, 1)
-    h.expect_file("taken.alm", b"keep me")
+    expect_destination_kept(h, "shallow.alm", "taken.alm")
 
 
 @case
@@ -597,10 +602,7 @@ for _name, (_source, _destination) in NAMED_MAPS.items():
 @case
 def names_cyrillic_existing_destination(h):
     shutil.copy(h.path("shallow.alm"), h.path("карта.alm"))
-    h.write("занято.alm", b"keep me")
-    h.remember_source("карта.alm")
-    h.expect_run(["карта.alm", "занято.alm", "+"], BANNER + CONVERTING + DEST_EXISTS, 1)
-    h.expect_file("занято.alm", b"keep me")
+    expect_destination_kept(h, "карта.alm", "занято.alm")
 
 
 @case
