@@ -3,12 +3,10 @@
 #pragma once
 
 #include "console.h"
+#include "exit_status.h"
 #include "platform/path_char.h"
 
 namespace kovastep {
-
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;
 
 // The arguments as the platform passes them: argument 0 is the program.
 int runDriver(int argc, const PathChar* const argv[], Console& console);

@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "exit_status.h"
 #include "platform/process_start.h"
-#include "run_driver.h"
 
 namespace kovastep {
 

@@ -1,0 +1,146 @@
+"""Cases of the two files: sources that do not open or are no file, taken
+destination names, and writes that fail.
+"""
+
+import os
+import shutil
+import socket
+import threading
+
+from harness import (
+    BANNER, CAN_NOT_READ, CAN_NOT_WRITE, CASES, CONVERTING, CaseFailed, DEST_EXISTS, NOT_A_MAP,
+    NO_SOURCE, SAMPLE_ECHO, SKIP, case, expect_destination_kept,
+)
+
+
+@case
+def missing_source(h):
+    h.expect_run(["nosuch.alm", "new.alm", "+"], BANNER + NO_SOURCE, 1)
+    h.expect_absent("new.alm")
+
+
+@case
+def unreadable_source(h):
+    if os.geteuid() == 0:
+        # Root reads any file whatever its mode; a socket exists but no one
+        # can open it as a file.
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        # Bound by its short relative name: socket paths are limited in length.
+        here = os.getcwd()
+        os.chdir(h.dir)
+        try:
+            listener.bind("locked.alm")
+        finally:
+            os.chdir(here)
+    else:
+        shutil.copy(h.path("shallow.alm"), h.path("locked.alm"))
+        os.chmod(h.path("locked.alm"), 0)
+    h.expect_run(["locked.alm", "new.alm", "+"], BANNER + NO_SOURCE, 1)
+    h.expect_absent("new.alm")
+
+
+@case
+def source_directory(h):
+    os.mkdir(h.path("folder.alm"))
+    # A folder opens on Linux but yields no bytes; Windows refuses to open it.
+    expected = NO_SOURCE if h.windows else NOT_A_MAP
+    h.expect_run(["folder.alm", "new.alm", "+"], BANNER + expected, 1)
+    h.expect_absent("new.alm")
+
+
+@case
+def source_empty(h):
+    h.write("empty.alm", b"")
+    h.expect_run(["empty.alm", "new.alm", "+"], BANNER + NOT_A_MAP, 1)
+    h.expect_absent("new.alm")
+
+
+@case
+def source_dev_null(h):
+    device = "NUL" if h.windows else "/dev/null"
+    h.expect_run([device, "new.alm", "+"], BANNER + NOT_A_MAP, 1)
+    h.expect_absent("new.alm")
+
+
+@case
+def source_pipe(h):
+    if h.windows:
+        print("skipped: a Linux pipe passed by descriptor has no name the Windows program can open")
+        return SKIP
+    read_end, write_end = os.pipe()
+    data = h.read("shallow.alm")
+    writer = threading.Thread(target=lambda: (os.write(write_end, data), os.close(write_end)))
+    writer.start()
+    try:
+        h.expect_run([f"/dev/fd/{read_end}", "new.alm", "+"], BANNER + CONVERTING + CAN_NOT_READ, 1,
+                     pass_fds=(read_end,))
+    finally:
+        os.close(read_end)
+        writer.join()
+    h.expect_absent("new.alm")
+
+
+@case
+def existing_destination(h):
+    expect_destination_kept(h, "shallow.alm", "taken.alm")
+
+
+@case
+def dangling_link_destination(h):
+    os.symlink("target.alm", h.path("link.alm"))
+    h.expect_run(["shallow.alm", "link.alm", "+"], BANNER + CONVERTING + DEST_EXISTS, 1)
+    h.expect_absent("target.alm")
+    if os.readlink(h.path("link.alm")) != "target.alm":
+        raise CaseFailed("link changed")
+
+
+@case
+def link_to_file_destination(h):
+    h.write("target.alm", b"keep me")
+    os.symlink("target.alm", h.path("link.alm"))
+    h.expect_run(["shallow.alm", "link.alm", "+"], BANNER + CONVERTING + DEST_EXISTS, 1)
+    h.expect_file("target.alm", b"keep me")
+
+
+@case
+def missing_destination_folder(h):
+    h.expect_run(["shallow.alm", "nofolder/new.alm", "+"], BANNER + CONVERTING + DEST_EXISTS, 1)
+    h.expect_absent("nofolder")
+
+
+@case
+def write_failure_mid_copy(h, shell_signals=False):
+    # The file may not grow past 100000 bytes, well before the units section:
+    # the copy fails while the first blocks are written, before any echo.
+    limit = 100000
+    h.remember_source("large.alm")
+    h.expect_run(["large.alm", "new.alm", "+"], BANNER + CONVERTING + CAN_NOT_WRITE, 1, file_size_limit=limit,
+                 shell_signals=shell_signals)
+    h.expect_file("new.alm", h.read("large.raised.alm")[:limit])
+
+
+@case
+def write_failure_at_close(h, shell_signals=False):
+    # The whole small map waits in the destination's buffer: the failure shows
+    # only when it is written out at close, after the whole echo.
+    limit = 4096
+    h.remember_source("shallow.alm")
+    h.expect_run(["shallow.alm", "new.alm", "+"], BANNER + CONVERTING + SAMPLE_ECHO["raise"] + CAN_NOT_WRITE, 1,
+                 file_size_limit=limit, shell_signals=shell_signals)
+    h.expect_file("new.alm", h.read("shallow.raised.alm")[:limit])
+
+
+# The same limits with SIGXFSZ at its default action, as a shell leaves it: the
+# refused write is a write failure like any other, not the end of the process.
+def with_shell_signals(limited_case):
+    def run(h):
+        if h.windows:
+            print("skipped: Windows has no file-size signal; under Wine its default action ends the Linux "
+                  "process that hosts the program, which no Windows program can prevent")
+            return SKIP
+        return limited_case(h, shell_signals=True)
+    return run
+
+
+CASES["write_failure_mid_copy_shell_signals"] = with_shell_signals(write_failure_mid_copy)
+CASES["write_failure_at_close_shell_signals"] = with_shell_signals(write_failure_at_close)
