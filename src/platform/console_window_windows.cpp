@@ -47,8 +47,11 @@ ClosingPrompt closingPromptFor(const ConsoleStart& start) {
 void holdConsoleWindow() {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    const ConsoleWindow window = GetConsoleWindow() ? ConsoleWindow::Present : ConsoleWindow::Absent;
-    const ConsoleStart start{targetOf(input), targetOf(output), window, consoleProcessCount()};
+    ConsoleStart start{targetOf(input), targetOf(output), ConsoleWindow::Present, consoleProcessCount()};
+    if (closingPromptFor(start) == ClosingPrompt::None) return;
+    // Asked last, when nothing else rules the question out: Wine without a
+    // display takes seconds to answer it.
+    start.window = GetConsoleWindow() ? ConsoleWindow::Present : ConsoleWindow::Absent;
     if (closingPromptFor(start) == ClosingPrompt::None) return;
     DWORD written = 0;
     WriteConsoleW(output, kPressEnter.data(), static_cast<DWORD>(kPressEnter.size()), &written, nullptr);
