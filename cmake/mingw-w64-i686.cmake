@@ -1,5 +1,5 @@
 # Windows 32-bit (i686) program with Debian's mingw-w64; its tests run under
-# Wine's 32-bit side. The posix threads variant, as for x86_64.
+# Wine's 32-bit side. The win32 thread model, as for x86_64.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-win32)

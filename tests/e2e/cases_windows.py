@@ -3,16 +3,14 @@ the names CreateFileW gets, and its console on a terminal, through Wine.
 """
 
 import os
-import pty
 import re
-import select
 import struct
 import subprocess
 import time
 
 from harness import (
     BANNER, CONVERTING, CaseFailed, DEST_EXISTS, DONE, MISSING_ARGUMENTS, NOT_A_MAP, SAMPLE_ECHO, SKIP, case,
-    unicode_banner,
+    run_in_terminal, unicode_banner,
 )
 
 PRESS_ENTER = b"\nPress Enter to close this window.\n"
@@ -165,6 +163,9 @@ def windows_open_names(h):
 CURSOR_FORWARD = re.compile(rb"\x1b\[([0-9]*)C")
 TERMINAL_CONTROL = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]")
 IMAGE_FILE_MACHINE_I386 = 0x014C
+# Wine without a display takes some 10 seconds to tell whether a console has
+# a window.
+QUIET_LIMIT = 30
 
 
 def as_read_on_terminal(output):
@@ -191,33 +192,17 @@ def run_on_wine_console(h, command, stdout_file=None, wait=1.0):
     """Runs a command on a terminal, as Wine's console. When the program asks
     for Enter, it is given one once the program has waited `wait` seconds for
     it; `waited` tells whether it was still running then."""
-    pid, master = pty.fork()
-    if pid == 0:
-        os.chdir(h.dir)
-        if stdout_file:
-            fd = os.open(stdout_file, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
-            os.dup2(fd, 1)
-        os.execvpe(command[0], command, h.env())
-    output, waited, answered = b"", False, False
-    while True:
-        ready, _, _ = select.select([master], [], [], 60)
-        if not ready:
-            break
-        try:
-            chunk = os.read(master, 4096)
-        except OSError:
-            break
-        if not chunk:
-            break
-        output += chunk
-        if not answered and PRESS_ENTER.strip() in as_read_on_terminal(output):
-            time.sleep(wait)
-            waited = os.waitpid(pid, os.WNOHANG) == (0, 0)
-            os.write(master, b"\r")
-            answered = True
-    _, status = os.waitpid(pid, 0)
-    os.close(master)
-    return ConsoleRun(as_read_on_terminal(output), os.waitstatus_to_exitcode(status), waited)
+    asked = []
+
+    def answer(output, pid):
+        if asked or PRESS_ENTER.strip() not in as_read_on_terminal(output):
+            return None
+        time.sleep(wait)
+        asked.append(os.waitpid(pid, os.WNOHANG) == (0, 0))
+        return b"\r"
+
+    output, status = run_in_terminal(h, command, h.env(), answer=answer, stdout_file=stdout_file, quiet=QUIET_LIMIT)
+    return ConsoleRun(as_read_on_terminal(output), status, asked == [True])
 
 
 def expect_console_run(h, label, run, expected, status, prompt):
