@@ -45,7 +45,7 @@ int openForReading(const PathChar* path) {
 
 // Only a new file on a disk is a destination: for a device name a device of
 // that name exists, and the map must not go to it nor become a file of that
-// name. CREATE_NEW fails when anything of that name exists; with
+// name; a stream name ("map.alm:x") names a part of a file. CREATE_NEW fails when anything of that name exists; with
 // FILE_FLAG_OPEN_REPARSE_POINT a symbolic link counts as itself, dangling or
 // not, instead of having its target created.
 int createExclusively(const PathChar* path) {

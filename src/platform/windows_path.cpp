@@ -82,9 +82,12 @@ WindowsName windowsName(std::wstring_view fullPath) {
     // A device keeps the name Windows gave it: the extended form would make
     // NUL a file of that name, which Explorer cannot delete.
     const std::optional<std::wstring> extended = extendedDiskPath(fullPath);
-    if (!extended || isDeviceName(lastComponent(fullPath))) {
+    const std::wstring_view last = lastComponent(fullPath);
+    if (!extended || isDeviceName(last)) {
         return {WindowsNameKind::Device, std::wstring(fullPath)};
     }
+    // A new stream would go into a file that may exist already.
+    if (last.find(L':') != std::wstring_view::npos) return {WindowsNameKind::Stream, *extended};
     return {WindowsNameKind::DiskPath, *extended};
 }
 

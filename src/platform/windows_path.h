@@ -10,7 +10,8 @@
 namespace kovastep::platform {
 
 enum class WindowsNameKind {
-    DiskPath,  // a drive or share path: the name is its extended form
+    DiskPath,  // a file on a drive or share: the name is its extended form
+    Stream,    // a named data stream of a file ("map.alm:notes"), in extended form
     Device,    // NUL, CON, COM1 and the like, or the rest of the device namespace
 };
 

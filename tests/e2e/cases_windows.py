@@ -54,9 +54,12 @@ def device_destinations(h):
     if windows_only(h):
         return SKIP
     os.mkdir(h.path("sub"))
+    h.write("taken.alm", b"keep me")
     folder = windows_path(h, h.dir)
-    # The extended form, taken literally by Windows, would make these files.
-    names = DEVICE_DESTINATIONS + [f"\\\\?\\{folder}\\nul.alm", f"\\\\?\\{folder}\\sub\\CON"]
+    # The extended form, taken literally by Windows, would make these files;
+    # a stream would be written into a file, a taken one too.
+    names = DEVICE_DESTINATIONS + [f"\\\\?\\{folder}\\nul.alm", f"\\\\?\\{folder}\\sub\\CON",
+                                   "taken.alm:notes", "new.alm:notes"]
     h.remember_source("shallow.alm")
     before = folder_contents(h)
     for name in names:

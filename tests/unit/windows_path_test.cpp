@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"ReservedOnShare", L"\\\\server\\share\\CON", Kind::Device, L"\\\\server\\share\\CON"},
         {"ReservedExtended", L"\\\\?\\C:\\maps\\NUL", Kind::Device, L"\\\\?\\C:\\maps\\NUL"},
         {"ReservedFolderOnTheWay", L"C:\\nul\\new.alm", Kind::DiskPath, L"\\\\?\\C:\\nul\\new.alm"},
+        {"Stream", L"C:\\maps\\new.alm:notes", Kind::Stream, L"\\\\?\\C:\\maps\\new.alm:notes"},
+        {"MainStream", L"C:\\maps\\new.alm::$DATA", Kind::Stream, L"\\\\?\\C:\\maps\\new.alm::$DATA"},
         {"NotAPath", L"new.alm", Kind::Device, L"new.alm"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
@@ -116,7 +118,7 @@ struct TypedCase {
     const char* name;
     std::wstring typed;
     Kind kind;
-    std::wstring openName;  // for a device, Windows' own name is not compared
+    std::wstring openName;  // not compared for a device: it is Windows' own name for it
 };
 
 class TypedNameTest : public ::testing::TestWithParam<TypedCase> {
@@ -138,7 +140,7 @@ TEST_P(TypedNameTest, OpensWhatCreateFileWOpens) {
     const std::optional<WindowsName> name = windowsNameFor(c.typed.c_str());
     ASSERT_TRUE(name.has_value());
     EXPECT_EQ(name->kind, c.kind);
-    if (c.kind == Kind::DiskPath) {
+    if (c.kind != Kind::Device) {
         EXPECT_EQ(name->name, c.openName);
     }
 }
@@ -170,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"DeviceNamespaceNul", L"\\\\.\\NUL", Kind::Device, L""},
         {"DeviceNamespaceForwardSlashes", L"//./COM1", Kind::Device, L""},
         {"ExtendedNul", L"\\\\?\\C:\\maps\\nul", Kind::Device, L""},
+        {"Stream", L"taken.alm:notes", Kind::Stream, L"\\\\?\\C:\\windows\\taken.alm:notes"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
