@@ -12,6 +12,30 @@ namespace {
 
 using Kind = WindowsNameKind;
 
+// Failures show the names, in ASCII with every other character as "?".
+std::string ascii(std::wstring_view text) {
+    std::string out;
+    for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+}  // namespace
+
+void PrintTo(WindowsNameKind kind, std::ostream* os) {
+    switch (kind) {
+        case WindowsNameKind::DiskPath: *os << "DiskPath"; break;
+        case WindowsNameKind::Stream: *os << "Stream"; break;
+        case WindowsNameKind::Device: *os << "Device"; break;
+    }
+}
+
+void PrintTo(const WindowsName& name, std::ostream* os) {
+    PrintTo(name.kind, os);
+    *os << " " << ascii(name.name);
+}
+
+namespace {
+
 // 6 folders of 48 characters: well past the 260 of a plain Windows path.
 std::wstring longRelativePath(wchar_t separator) {
     std::wstring path;
@@ -27,6 +51,8 @@ struct FullPathCase {
     Kind kind;
     std::wstring openName;
 };
+
+void PrintTo(const FullPathCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowsNameTest : public ::testing::TestWithParam<FullPathCase> {};
 
@@ -70,6 +96,8 @@ struct ComponentCase {
     std::wstring component;
     bool device;
 };
+
+void PrintTo(const ComponentCase& c, std::ostream* os) { *os << c.name; }
 
 class DeviceNameTest : public ::testing::TestWithParam<ComponentCase> {};
 
@@ -120,6 +148,8 @@ struct TypedCase {
     Kind kind;
     std::wstring openName;  // not compared for a device: it is Windows' own name for it
 };
+
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
 
 class TypedNameTest : public ::testing::TestWithParam<TypedCase> {
 protected:
