@@ -6,8 +6,10 @@ import os
 import subprocess
 import threading
 
-from harness import BANNER, CASES, CaseFailed, MISSING_ARGUMENTS, case, run_in_terminal, unicode_banner
-from cases_windows import windows_console_banner
+from harness import (
+    BANNER, CASES, CaseFailed, MISSING_ARGUMENTS, case, run_in_terminal, run_with_terminal, unicode_banner,
+)
+from cases_windows import as_read_on_terminal, windows_console_banner
 
 
 # The console is a side channel: whatever becomes of it, the crowded map's copy
@@ -76,3 +78,30 @@ def terminal_banner(h):
             raise CaseFailed(f"terminal output under {locale_name} differs:\n  expected {expected!r}\n  actual   {output!r}")
         if status != 1:
             raise CaseFailed(f"exit status {status}, expected 1")
+
+
+# The frame follows standard output alone, whatever the other two streams are.
+def frame_with_terminal_on(on_terminal, expected_console):
+    def run_case(h):
+        env = dict(h.env(), LC_ALL="C.UTF-8")
+        shown, done = run_with_terminal(h, h.emulator + [h.program], env, on_terminal)
+        if 1 in on_terminal:
+            # A Linux terminal turns each line end into CR LF; Wine's console
+            # draws with escape sequences.
+            screen = as_read_on_terminal(shown) if h.windows else shown
+            expected_screen = expected_console if h.windows else expected_console.replace(b"\n", b"\r\n")
+            expected_pipe = None
+        else:
+            screen, expected_screen, expected_pipe = shown, b"", h.console(expected_console)
+        if screen != expected_screen or done.stdout != expected_pipe:
+            raise CaseFailed(f"expected on the terminal {expected_screen!r}\n  and in the pipe {expected_pipe!r}\n"
+                             f"  got {screen!r}\n  and {done.stdout!r}")
+        if done.stderr:
+            raise CaseFailed(f"standard error not empty: {done.stderr!r}")
+        if done.returncode != 1:
+            raise CaseFailed(f"exit status {done.returncode}, expected 1")
+    return run_case
+
+
+CASES["frame_output_terminal_input_null"] = frame_with_terminal_on({1}, unicode_banner() + MISSING_ARGUMENTS)
+CASES["frame_output_pipe_input_terminal"] = frame_with_terminal_on({0, 2}, BANNER + MISSING_ARGUMENTS)
