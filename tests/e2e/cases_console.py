@@ -67,8 +67,22 @@ def console_full_device(h):
 
 # Closed standard descriptors: the files opened next must not take their
 # numbers, or the console text would go into the destination.
+def closed_console(closed):
+    def run(h):
+        if h.windows and 0 in closed:
+            # Wine itself takes the two free numbers for descriptors of its
+            # own, its sockets to the server among them, and the console text
+            # the program writes there breaks Wine's requests ("Protocol
+            # error"): a fault of the emulation, which a Windows process, with
+            # no such numbers to hand out, does not have.
+            print("skipped: under Wine, closed descriptors 0 and 1 are taken by Wine's own")
+            return SKIP
+        return crowded_copy(h, stdout=subprocess.DEVNULL, closed=closed)
+    return run
+
+
 for _name, _closed in (("console_closed", (1,)), ("console_and_input_closed", (0, 1))):
-    CASES[_name] = (lambda closed: lambda h: crowded_copy(h, stdout=subprocess.DEVNULL, closed=closed))(_closed)
+    CASES[_name] = closed_console(_closed)
 
 
 def expect_terminal_banner(h, variables, banner):

@@ -24,8 +24,8 @@ void stopOnce(bool& stopped) {
     raise(SIGSTOP);
 }
 
-int openNext(const char* name, const char* path, int flags, va_list arguments) {
-    const auto next = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, name));
+int openNext(const char* path, int flags, va_list arguments) {
+    static const auto next = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "open"));
     if ((flags & O_CREAT) == 0) return next(path, flags);
     stopOnce(stoppedAtCreate);
     return next(path, flags, va_arg(arguments, mode_t));
@@ -36,18 +36,13 @@ int openNext(const char* name, const char* path, int flags, va_list arguments) {
 extern "C" int open(const char* path, int flags, ...) {
     va_list arguments;
     va_start(arguments, flags);
-    const int fd = openNext("open", path, flags, arguments);
+    const int fd = openNext(path, flags, arguments);
     va_end(arguments);
     return fd;
 }
 
-extern "C" int open64(const char* path, int flags, ...) {
-    va_list arguments;
-    va_start(arguments, flags);
-    const int fd = openNext("open64", path, flags, arguments);
-    va_end(arguments);
-    return fd;
-}
+// The name a build with 64-bit file offsets on a 32-bit system calls.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 extern "C" ssize_t write(int fd, const void* data, size_t size) {
     static const auto next = reinterpret_cast<WriteFunction>(dlsym(RTLD_NEXT, "write"));
