@@ -1,35 +1,65 @@
-# What users install: `cmake --install` rules and the CPack packages (a ZIP
-# on Windows, a .tar.gz and a .deb on Linux). Included at the end of the top
-# CMakeLists.txt.
+# What users install: the `cmake --install` rules, which lay out each package
+# that scripts/release makes (a zip on Windows; a tarball and a .deb on Linux).
+# Included at the end of the top CMakeLists.txt.
 include(GNUInstallDirs)
 
 set(KOVASTEP_MAINTAINER "the kovastep authors <kovastep@example.org>"
     CACHE STRING "Name and mail address of whoever answers for the packages")
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# A text file with CR LF line ends, for Notepad.
-function(kovastep_windows_text source destination)
-  file(READ "${source}" text)
-  string(REPLACE "\r\n" "\n" text "${text}")
-  string(REPLACE "\n" "\r\n" text "${text}")
-  file(WRITE "${destination}" "${text}")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
+# The users' guides, English and Russian; README.md is the developers' and is
+# in no package.
+set(KOVASTEP_GUIDES README.txt README.ru.txt)
+foreach(guide IN LISTS KOVASTEP_GUIDES)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/doc/${guide}")
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/LICENSE")
+
+# `cmake --install --strip` also drops the compiler's .comment section, so the
+# installed program is the one the packages ship.
+function(kovastep_install_program destination)
+  install(TARGETS kovastep RUNTIME DESTINATION ${destination} ${ARGN})
+  if(NOT WIN32)
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/kovastep\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endif()" ${ARGN})
+  endif()
 endfunction()
 
 if(WIN32)
-  # The zip unpacks into one folder: the program and its two texts, side by side.
-  kovastep_windows_text("${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_BINARY_DIR}/README.txt")
-  kovastep_windows_text("${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_BINARY_DIR}/LICENSE.txt")
-  install(TARGETS kovastep RUNTIME DESTINATION .)
-  install(FILES "${PROJECT_BINARY_DIR}/README.txt" "${PROJECT_BINARY_DIR}/LICENSE.txt" DESTINATION .)
+  # Plain text for Notepad: CR LF line ends and, since the Notepad of Windows
+  # before 10 takes UTF-8 only after a byte-order mark, that mark first.
+  string(ASCII 239 187 191 utf8_bom)
+  function(kovastep_windows_text source destination prefix)
+    file(READ "${source}" text)
+    string(REPLACE "\r\n" "\n" text "${text}")
+    string(REPLACE "\n" "\r\n" text "${text}")
+    file(WRITE "${destination}" "${prefix}${text}")
+  endfunction()
+  # The zip unpacks into one folder: the program and its texts side by side.
+  set(texts "${PROJECT_BINARY_DIR}/LICENSE.txt")
+  kovastep_windows_text("${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_BINARY_DIR}/LICENSE.txt" "")
+  foreach(guide IN LISTS KOVASTEP_GUIDES)
+    kovastep_windows_text("${PROJECT_SOURCE_DIR}/doc/${guide}" "${PROJECT_BINARY_DIR}/${guide}" "${utf8_bom}")
+    list(APPEND texts "${PROJECT_BINARY_DIR}/${guide}")
+  endforeach()
+  kovastep_install_program(.)
+  install(FILES ${texts} DESTINATION .)
 else()
-  install(TARGETS kovastep RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(FILES doc/kovastep.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  list(TRANSFORM KOVASTEP_GUIDES PREPEND doc/ OUTPUT_VARIABLE guides)
+  kovastep_install_program(${CMAKE_INSTALL_BINDIR})
+  install(FILES ${guides} LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES doc/kovastep.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
   # The .deb takes its own component, left out of `cmake --install` and the
   # tarball: Debian wants a game's program in /usr/games, the manual page and
   # the changelog compressed, and the licence as a machine-readable copyright
-  # file.
+  # file. scripts/release installs it under /usr and adds the control fields
+  # that only the built program gives (architecture, dependencies, size).
   set(deb_dir "${PROJECT_BINARY_DIR}/deb")
   file(READ "${PROJECT_SOURCE_DIR}/LICENSE" license)
   string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" copyright_line "${license}")
@@ -48,58 +78,45 @@ else()
     "Copyright: ${copyright_holder}\n"
     "License: Expat\n"
     " ${license_body}\n")
-  # The day of the build (or of SOURCE_DATE_EPOCH), so the entry stays put all day.
-  string(TIMESTAMP changelog_date "%a, %d %b %Y 00:00:00 +0000" UTC)
+  # Dated by SOURCE_DATE_EPOCH, which scripts/release takes from the last
+  # commit; without it, by the day of the build, so the entry stays put all day.
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  else()
+    string(TIMESTAMP changelog_date "%a, %d %b %Y 00:00:00 +0000" UTC)
+  endif()
   file(WRITE "${deb_dir}/changelog"
     "${PROJECT_NAME} (${PROJECT_VERSION}) unstable; urgency=medium\n"
     "\n"
     "  * Release ${PROJECT_VERSION}.\n"
     "\n"
     " -- ${KOVASTEP_MAINTAINER}  ${changelog_date}\n")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/LICENSE")
+  file(WRITE "${deb_dir}/control"
+    "Package: ${PROJECT_NAME}\n"
+    "Version: ${PROJECT_VERSION}\n"
+    "Section: games\n"
+    "Priority: optional\n"
+    "Maintainer: ${KOVASTEP_MAINTAINER}\n"
+    "Description: raises or lowers every monster's level in an Allods map\n"
+    " kovastep writes an edited copy of a map of Allods, Allods 2, RoM or RoM2\n"
+    " (.alm) in which every monster's level is raised or lowered by one step,\n"
+    " within 1 to 4. The source map is only read, the destination is always\n"
+    " created new, and every byte other than the monsters' levels and the bytes\n"
+    " that go with them is copied as it is.\n")
 
   find_program(KOVASTEP_GZIP gzip REQUIRED)
   add_custom_command(
-    OUTPUT "${deb_dir}/kovastep.1.gz" "${deb_dir}/changelog.gz"
-    COMMAND "${KOVASTEP_GZIP}" -9nc "${PROJECT_SOURCE_DIR}/doc/kovastep.1" > "${deb_dir}/kovastep.1.gz"
+    OUTPUT "${deb_dir}/kovastep.6.gz" "${deb_dir}/changelog.gz"
+    COMMAND "${KOVASTEP_GZIP}" -9nc "${PROJECT_SOURCE_DIR}/doc/kovastep.6" > "${deb_dir}/kovastep.6.gz"
     COMMAND "${KOVASTEP_GZIP}" -9nc "${deb_dir}/changelog" > "${deb_dir}/changelog.gz"
-    DEPENDS doc/kovastep.1 "${deb_dir}/changelog"
+    DEPENDS doc/kovastep.6 "${deb_dir}/changelog"
     COMMENT "Compressing the manual page and the changelog for the .deb"
     VERBATIM)
-  add_custom_target(kovastep_deb_files ALL DEPENDS "${deb_dir}/kovastep.1.gz" "${deb_dir}/changelog.gz")
-  install(TARGETS kovastep RUNTIME DESTINATION games COMPONENT deb EXCLUDE_FROM_ALL)
-  install(FILES README.md "${deb_dir}/copyright" "${deb_dir}/changelog.gz"
+  add_custom_target(kovastep_deb_files ALL DEPENDS "${deb_dir}/kovastep.6.gz" "${deb_dir}/changelog.gz")
+  kovastep_install_program(games COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES ${guides} "${deb_dir}/copyright" "${deb_dir}/changelog.gz"
           DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb EXCLUDE_FROM_ALL)
-  install(FILES "${deb_dir}/kovastep.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES "${deb_dir}/kovastep.6.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES cmake/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME ${PROJECT_NAME} COMPONENT deb EXCLUDE_FROM_ALL)
 endif()
-
-set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VENDOR "the kovastep authors")
-set(CPACK_PACKAGE_CONTACT "${KOVASTEP_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "raises or lowers every monster's level in an Allods map")
-set(CPACK_PACKAGE_DESCRIPTION
-  "kovastep writes an edited copy of a map of Allods, Allods 2, RoM or RoM2
-(.alm) in which every monster's level is raised or lowered by one step,
-within 1 to 4. The source map is only read, the destination is always
-created new, and every byte other than the monsters' levels and the bytes
-that go with them is copied as it is.")
-set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
-set(CPACK_STRIP_FILES ON)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# Per-generator choices (which component, a top folder or not).
-set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/cpack-options.cmake")
-if(WIN32)
-  # CPack names the system win64 or win32 after the pointer size.
-  set(CPACK_GENERATOR ZIP)
-else()
-  set(CPACK_GENERATOR TGZ DEB)
-  set(CPACK_SYSTEM_NAME linux-${CMAKE_SYSTEM_PROCESSOR})
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION games)
-  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KOVASTEP_MAINTAINER}")
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-endif()
-include(CPack)

@@ -16,16 +16,20 @@
 #include "map/conversion_pass.h"
 #include "map/header_check.h"
 #include "literal_locator.h"
+#include "literal_records.h"
 #include "map/section_locator.h"
 #include "memory_streams.h"
 
 namespace {
 
 using namespace kovastep;
+using kovastep::testing::LiteralByte;
+using kovastep::testing::LiteralRecords;
 using kovastep::testing::MemorySink;
 using kovastep::testing::MemorySource;
 using kovastep::testing::StringEcho;
 using Bytes = std::vector<Byte>;
+using Role = kovastep::testing::RecordRole;
 
 constexpr std::size_t kNoOffset = static_cast<std::size_t>(-1);
 
@@ -102,64 +106,6 @@ void checkHeaderResult(const HeaderCheckResult& result, const MemorySource& sour
     }
 }
 
-// ---- Unit records --------------------------------------------------------
-
-enum class Role { Plain, Level, Linked, Fixed };
-
-struct ModelByte {
-    Byte out;
-    Role role;
-    std::size_t levelAt;  // file offset of the record's level byte, for Linked
-};
-
-// The unit record rules in their plainest form. Fed the bytes inside the
-// units window, in order, and never reset.
-class RecordModel {
-public:
-    RecordModel(MapLayout layout, LevelMode mode)
-        : layout13_(layout == MapLayout::Layout13), raise_(mode == LevelMode::Raise) {}
-
-    ModelByte take(Byte in, std::size_t fileOffset) {
-        const std::size_t size = layout13_ ? 48 : 70;
-        ModelByte result{in, Role::Plain, levelAt_};
-        std::size_t next = at_ + 1;
-        if (at_ == 0 || at_ == 4) {
-            if (in != 0x80) next = 0;
-        } else if (at_ == 10) {
-            result.role = Role::Level;
-            result.levelAt = levelAt_ = fileOffset;
-            step_ = 0;
-            if (in >= 1 && in <= 4) {
-                const int level = raise_ ? std::min(in + 1, 4) : std::max(in - 1, 1);
-                step_ = level - in;
-                result.out = static_cast<Byte>(level);
-                echo += static_cast<char>('0' + level);
-                echo += ' ';
-            }
-        } else if (layout13_ && at_ == 20) {
-            result.role = Role::Linked;
-            result.out = static_cast<Byte>(in + step_);
-        } else if (layout13_ && at_ == 32) {
-            result.role = Role::Fixed;
-            result.out = 0x0A;
-        } else if (layout13_ && at_ == 42 && in != 0x80) {
-            echo += '+';
-            next = 0;
-        }
-        at_ = next == size ? 0 : next;
-        return result;
-    }
-
-    std::string echo;
-
-private:
-    bool layout13_;
-    bool raise_;
-    std::size_t at_ = 0;  // offset in the record of the next byte; 0 while looking for a first mark
-    int step_ = 0;
-    std::size_t levelAt_ = 0;
-};
-
 struct Converted {
     Bytes bytes;
     std::string echo;
@@ -209,10 +155,10 @@ void checkConversion(const Bytes& input, const MapHeader& header, LevelMode mode
     }
     const bool unitsFound = model.unitsSectionFound();
 
-    RecordModel records(header.layout, mode);
-    std::vector<ModelByte> expected(input.size());
+    LiteralRecords records(header.layout, mode);
+    std::vector<LiteralByte> expected(input.size());
     for (std::size_t i = 0; i < input.size(); ++i) {
-        expected[i] = window[i] ? records.take(input[i], i) : ModelByte{input[i], Role::Plain, 0};
+        expected[i] = window[i] ? records.take(input[i], i) : LiteralByte{input[i], Role::Plain, 0};
     }
 
     require(source.rewind() == RewindOutcome::Rewound, "rewind");
@@ -247,7 +193,7 @@ void checkConversion(const Bytes& input, const MapHeader& header, LevelMode mode
     for (std::size_t i = 0; i < input.size(); ++i) {
         require(out[i] == expected[i].out, "output differs from the record rules", i);
     }
-    require(whole.echo == records.echo, "echo differs from the record rules");
+    require(whole.echo == records.echo(), "echo differs from the record rules");
 
     // However the bytes are handed over, the result is the same.
     const Converted oneByOne = convertInPieces(header, mode, input, nullptr, unitsFound);

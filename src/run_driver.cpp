@@ -31,6 +31,24 @@ bool sameNameIgnoringCase(const PathChar* a, const PathChar* b) {
     return *a == *b;
 }
 
+// The echo of a block is made as the block is converted, just before it is
+// written: shown then, it is on the console while the file takes the block,
+// however long that takes, at the cost of one console write a block at most.
+class EchoShownBeforeWrite final : public ByteSink {
+public:
+    EchoShownBeforeWrite(ByteSink& sink, Console& console) : sink_(sink), console_(console) {}
+
+    WriteOutcome write(std::span<const Byte> bytes) override {
+        console_.flush();
+        return sink_.write(bytes);
+    }
+    WriteOutcome finish() override { return sink_.finish(); }
+
+private:
+    ByteSink& sink_;
+    Console& console_;
+};
+
 int fail(Console& console, Message message) {
     console.message(message);
     return kExitFailure;
@@ -87,7 +105,8 @@ int runDriver(int argc, const PathChar* const argv[], Console& console) {
     }
 
     ConversionPass pass(*header.header, *mode, console);
-    const PassResult result = pass.run(*source, *destination);
+    EchoShownBeforeWrite shownDestination(*destination, console);
+    const PassResult result = pass.run(*source, shownDestination);
     source.reset();
     switch (result.outcome) {
         case PassOutcome::ReadFailed:

@@ -5,10 +5,11 @@ destination names, and writes that fail.
 import os
 import shutil
 import socket
+import stat
 import threading
 
 from harness import (
-    BANNER, CAN_NOT_READ, CAN_NOT_WRITE, CASES, CONVERTING, CaseFailed, DEST_EXISTS, NOT_A_MAP,
+    BANNER, CAN_NOT_READ, CAN_NOT_WRITE, CASES, CONVERTING, CaseFailed, DEST_EXISTS, DONE, NOT_A_MAP,
     NO_SOURCE, SAMPLE_ECHO, SKIP, case, expect_destination_kept,
 )
 
@@ -100,6 +101,22 @@ def link_to_file_destination(h):
     os.symlink("target.alm", h.path("link.alm"))
     h.expect_run(["shallow.alm", "link.alm", "+"], BANNER + CONVERTING + DEST_EXISTS, 1)
     h.expect_file("target.alm", b"keep me")
+
+
+@case
+def destination_permissions(h):
+    # Those of any file the user makes: 0666 less the umask. Under 002 a
+    # fixed 0644 would show.
+    if h.windows:
+        print("skipped: Windows files have no Unix permission bits")
+        return SKIP
+    for umask in (0o022, 0o027, 0o002):
+        name = f"new{umask:03o}.alm"
+        h.expect_run(["shallow.alm", name, "+"], BANNER + CONVERTING + SAMPLE_ECHO["raise"] + DONE, 0, umask=umask)
+        h.expect_file(name, h.read("shallow.raised.alm"))
+        mode = stat.S_IMODE(os.stat(h.path(name)).st_mode)
+        if mode != 0o666 & ~umask:
+            raise CaseFailed(f"{name} has mode {mode:04o} under umask {umask:03o}, expected {0o666 & ~umask:04o}")
 
 
 @case

@@ -9,6 +9,7 @@ import select
 import shutil
 import signal
 import subprocess
+import threading
 
 SKIP = 77
 
@@ -68,6 +69,7 @@ class Harness:
         self.fixtures = os.path.abspath(args.fixtures)
         self.emulator = args.emulator or []
         self.windows = args.platform == "windows"
+        self.stop_at_destination = args.stop_at_destination and os.path.abspath(args.stop_at_destination)
         self.dir = os.path.join(os.path.abspath(args.work), args.case)
         self.sources = {}
 
@@ -98,12 +100,15 @@ class Harness:
         """Expected console bytes: text-mode line ends of the platform."""
         return text.replace(b"\n", b"\r\n") if self.windows else text
 
-    def run(self, args, file_size_limit=None, pass_fds=(), shell_signals=False, stdout=subprocess.PIPE, closed=()):
+    def run(self, args, file_size_limit=None, pass_fds=(), shell_signals=False, stdout=subprocess.PIPE, closed=(),
+            umask=None):
         """Runs the program. With shell_signals it starts as a shell starts
         it, SIGPIPE and SIGXFSZ at their default actions; without, SIGXFSZ is
         ignored under a file-size limit. `closed` lists standard descriptors
         the program starts without."""
         def prepare_child():
+            if umask is not None:
+                os.umask(umask)
             if shell_signals:
                 signal.signal(signal.SIGPIPE, signal.SIG_DFL)
                 signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
@@ -219,6 +224,38 @@ def run_in_terminal(h, command, env, answer=None, stdout_file=None, quiet=60):
     _, status = os.waitpid(pid, 0)
     os.close(master)
     return output, os.waitstatus_to_exitcode(status)
+
+
+def run_with_terminal(h, command, env, on_terminal):
+    """Runs a command with the standard streams listed in on_terminal (0, 1,
+    2) on a pseudo-terminal; standard input otherwise from /dev/null, output
+    and error otherwise into pipes. Returns what the terminal showed and the
+    finished process, with the pipes' bytes."""
+    master, slave = os.openpty()
+    streams = [slave if fd in on_terminal else default
+               for fd, default in enumerate((subprocess.DEVNULL, subprocess.PIPE, subprocess.PIPE))]
+    shown = []
+
+    def read_terminal():
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # every end of the terminal is closed
+                return
+            if not chunk:
+                return
+            shown.append(chunk)
+
+    reader = threading.Thread(target=read_terminal)
+    reader.start()
+    try:
+        done = subprocess.run(command, cwd=h.dir, env=env, stdin=streams[0], stdout=streams[1], stderr=streams[2],
+                              timeout=120)
+    finally:
+        os.close(slave)
+        reader.join()
+        os.close(master)
+    return b"".join(shown), done
 
 
 def unicode_banner():

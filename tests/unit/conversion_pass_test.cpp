@@ -5,6 +5,7 @@
 #include <random>
 
 #include "literal_locator.h"
+#include "literal_records.h"
 #include "map_fixture.h"
 #include "memory_streams.h"
 
@@ -36,14 +37,13 @@ Converted runPass(const Bytes& input, const MapHeader& header, LevelMode mode, s
 // The rules taken literally, one byte at a time: read, locate, edit in the window.
 Converted referencePass(const Bytes& input, const MapHeader& header, LevelMode mode) {
     testing::LiteralLocator locator(header);
-    StringEcho echo;
-    UnitRecordEditor editor(header.layout, mode, echo);
+    testing::LiteralRecords records(header.layout, mode);
     Bytes out;
-    for (Byte b : input) {
-        locator.feed(b);
-        out.push_back(locator.unitsWindowOpen() ? editor.edit(b) : b);
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        locator.feed(input[i]);
+        out.push_back(locator.unitsWindowOpen() ? records.take(input[i], i).out : input[i]);
     }
-    return {{PassOutcome::Completed, locator.unitsSectionFound()}, out, echo.text()};
+    return {{PassOutcome::Completed, locator.unitsSectionFound()}, out, records.echo()};
 }
 
 MapHeader headerOf(const fixture::MapBlueprint& blueprint) { return {blueprint.layout, blueprint.stamp}; }
@@ -218,6 +218,12 @@ TEST(ConversionPass, LongUnitsSectionsMatchByteByByteRules) {
                         unit.viewAngle = static_cast<Byte>(random() % 16);
                     }
                     piece = fixture::unitRecords(layout, units);
+                    if (random() % 3 == 0) {
+                        // Records whose last byte is a mark, so that a record
+                        // followed one byte short or long goes astray.
+                        const std::size_t size = layout == MapLayout::Layout13 ? 48 : 70;
+                        for (std::size_t end = size; end <= piece.size(); end += size) piece[end - 1] = 0x80;
+                    }
                     break;
                 }
                 case 3:

@@ -114,6 +114,17 @@ Bytes unitOfFractionSeven() {
     return fixture::unitRecords(MapLayout::Layout10, {unit});
 }
 
+// A human unit of server id 20 carrying sack 7, facing angle 0: its fields
+// from the flags on spell a whole section-7 header when the stamp is zero.
+Bytes unitSpellingSectionSeven() {
+    fixture::Unit unit;
+    unit.level = 0;
+    unit.linked = 0x14;
+    unit.sack = 7;
+    unit.viewAngle = 0;
+    return fixture::unitRecords(MapLayout::Layout10, {unit});
+}
+
 const MapStamp kSixStamp = {6, 0, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,6 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
          cat({header10(kZeroStamp, 2, 20), terrainWithSixAndSevenBeforeZeros(), header10(kZeroStamp, 6, 70),
               unitOfFractionSeven(), header10(kZeroStamp, 7, 0), filler(2)}),
          {{60, 150}}, 8},
+        // The whole header, though inside a record, closes the window there,
+        // 32 bytes into the record: the units after it are not edited.
+        {"ZeroStampUnitSpellsWholeSectionSevenHeader", MapLayout::Layout10, kZeroStamp,
+         cat({header10(kZeroStamp, 6, 140), unitSpellingSectionSeven(), unitOfFractionSeven(),
+              header10(kZeroStamp, 7, 0), filler(2)}),
+         {{20, 52}}, 8},
         {"EightBytesOfSixZerosAndStampAlone", MapLayout::Layout10, kStamp,
          cat({Bytes{0x10, 6, 0, 0, 0}, stampBytes(kStamp), filler(2)}), {}, 6},
         {"SixAndSevenZerosAlone", MapLayout::Layout10, kZeroStamp,

@@ -75,6 +75,13 @@ constexpr auto L10 = MapLayout::Layout10;
 constexpr auto Raise = LevelMode::Raise;
 constexpr auto Lower = LevelMode::Lower;
 
+// A record whose last byte is a mark: only a follower that counts the
+// record's whole size takes the byte after it as the next first mark.
+Bytes endingInMark(Bytes record) {
+    record.back() = 0x80;
+    return record;
+}
+
 // A record whose closing mark is missing, followed by bytes that make a new
 // record begin at its offset 43.
 Bytes missingMarkThenRecordAt43(Byte secondLevel) {
@@ -138,6 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
         {"RecordsFoundAfterGap", L13, Raise, cat({Bytes{0x00, 0x11, 0x07}, record13({1})}),
          cat({Bytes{0x00, 0x11, 0x07}, record13({2, 0x5D, 0x0A})}), "2 "},
         {"CutOffRecord", L13, Raise, prefix(record13({1}), 25), prefix(record13({2, 0x5D}), 25), "2 "},
+        {"BackToBackAfterMarkAtLastByte13", L13, Raise, cat({endingInMark(record13({1})), record13({2})}),
+         cat({endingInMark(record13({2, 0x5D, 0x0A})), record13({3, 0x5D, 0x0A})}), "2 3 "},
+        {"BackToBackAfterMarkAtLastByte10", L10, Lower, cat({endingInMark(record10(3)), record10(2)}),
+         cat({endingInMark(record10(2)), record10(1)}), "2 1 "},
         {"RaiseEveryLevel10", L10, Raise, cat({record10(1), record10(2), record10(3), record10(4), record10(0)}),
          cat({record10(2), record10(3), record10(4), record10(4), record10(0)}), "2 3 4 4 "},
         {"LowerEveryLevel10", L10, Lower, cat({record10(1), record10(2), record10(3), record10(4), record10(7)}),

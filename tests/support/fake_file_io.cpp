@@ -1,0 +1,155 @@
+#include "fake_file_io.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+#include "platform/file_io.h"
+
+namespace kovastep::testing {
+
+namespace {
+
+struct OpenFile {
+    PathString name;
+    std::size_t position = 0;
+    bool created = false;
+    bool lastCallInterrupted = false;
+};
+
+struct State {
+    std::map<PathString, std::vector<Byte>> files;
+    std::map<int, OpenFile> open;
+    int nextDescriptor = 3;
+    FileFaults faults;
+    std::size_t openCalls = 0;
+    std::size_t badDescriptorCalls = 0;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+OpenFile* openFile(int fd) {
+    const auto found = state().open.find(fd);
+    if (found == state().open.end()) {
+        ++state().badDescriptorCalls;
+        errno = EBADF;
+        return nullptr;
+    }
+    return &found->second;
+}
+
+// With interruptions of this kind, every call is interrupted (EINTR) and the
+// same call made again goes through.
+bool interrupted(OpenFile& file, Interruptions kind) {
+    if (state().faults.interruptions != kind) return false;
+    file.lastCallInterrupted = !file.lastCallInterrupted;
+    if (file.lastCallInterrupted) errno = EINTR;
+    return file.lastCallInterrupted;
+}
+
+int handOut(const PathString& name, bool created) {
+    const int fd = state().nextDescriptor++;
+    state().open[fd] = OpenFile{name, 0, created};
+    return fd;
+}
+
+}  // namespace
+
+PathString pathOf(std::string_view ascii) { return PathString(ascii.begin(), ascii.end()); }
+
+void FakeFiles::reset(const FileFaults& faults) {
+    state() = State{};
+    state().faults = faults;
+}
+
+void FakeFiles::add(const PathString& name, std::vector<Byte> contents) { state().files[name] = std::move(contents); }
+
+const std::vector<Byte>* FakeFiles::contents(const PathString& name) {
+    const auto found = state().files.find(name);
+    return found == state().files.end() ? nullptr : &found->second;
+}
+
+std::size_t FakeFiles::openCalls() { return state().openCalls; }
+std::size_t FakeFiles::openDescriptors() { return state().open.size(); }
+std::size_t FakeFiles::badDescriptorCalls() { return state().badDescriptorCalls; }
+
+}  // namespace kovastep::testing
+
+namespace kovastep::platform {
+
+using testing::Interruptions;
+using testing::state;
+
+int openForReading(const PathChar* path) {
+    ++state().openCalls;
+    if (!state().files.contains(path)) {
+        errno = ENOENT;
+        return -1;
+    }
+    return testing::handOut(path, false);
+}
+
+int createExclusively(const PathChar* path) {
+    ++state().openCalls;
+    if (state().files.contains(path)) {
+        errno = EEXIST;
+        return -1;
+    }
+    state().files[path] = {};
+    return testing::handOut(path, true);
+}
+
+IoCount readSome(int fd, Byte* data, std::size_t size) {
+    testing::OpenFile* file = testing::openFile(fd);
+    if (!file) return -1;
+    if (testing::interrupted(*file, Interruptions::Reads)) return -1;
+    const std::vector<Byte>& bytes = state().files[file->name];
+    const std::size_t failAt = state().faults.readFailsAt;
+    if (file->position >= failAt && file->position < bytes.size()) {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t end = std::min(bytes.size(), failAt);
+    const std::size_t available = file->position < end ? end - file->position : 0;
+    const std::size_t count = std::min({size, available, state().faults.mostPerCall});
+    std::memcpy(data, bytes.data() + file->position, count);
+    file->position += count;
+    return static_cast<IoCount>(count);
+}
+
+IoCount writeSome(int fd, const Byte* data, std::size_t size) {
+    testing::OpenFile* file = testing::openFile(fd);
+    if (!file) return -1;
+    if (testing::interrupted(*file, Interruptions::Writes)) return -1;
+    std::vector<Byte>& bytes = state().files[file->name];
+    const std::size_t count = std::min(size, state().faults.mostPerCall);
+    bytes.resize(std::max(bytes.size(), file->position + count));
+    std::memcpy(bytes.data() + file->position, data, count);
+    file->position += count;
+    return static_cast<IoCount>(count);
+}
+
+bool seekToStart(int fd) {
+    testing::OpenFile* file = testing::openFile(fd);
+    if (!file) return false;
+    file->position = 0;
+    return true;
+}
+
+int closeFile(int fd) {
+    testing::OpenFile* file = testing::openFile(fd);
+    if (!file) return -1;
+    const bool fails = file->created && state().faults.createdFileClose == testing::CreatedFileClose::Fails;
+    state().open.erase(fd);
+    if (fails) {
+        errno = EIO;
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace kovastep::platform

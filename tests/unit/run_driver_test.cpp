@@ -1,0 +1,188 @@
+// The run driver on the real map files, over file calls that fail where a
+// disk, a network share or a signal makes them fail.
+#include "run_driver.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_file_io.h"
+#include "map_fixture.h"
+
+namespace kovastep {
+namespace {
+
+using fixture::Bytes;
+using testing::CreatedFileClose;
+using testing::FakeFiles;
+using testing::FileFaults;
+using testing::Interruptions;
+using testing::pathOf;
+
+class CapturedOutput final : public ConsoleOutput {
+public:
+    void write(std::string_view text) override { text_ += text; }
+    void flush() override {}
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+struct DriverRun {
+    int status;
+    std::string console;
+};
+
+DriverRun runTool(std::string_view source, std::string_view destination, std::string_view mode) {
+    const std::vector<testing::PathString> args = {pathOf("kovastep"), pathOf(source), pathOf(destination),
+                                                   pathOf(mode)};
+    std::vector<const PathChar*> argv;
+    for (const testing::PathString& arg : args) argv.push_back(arg.c_str());
+    CapturedOutput output;
+    Console console(output, FrameStyle::CodePage437);
+    const int status = runDriver(static_cast<int>(argv.size()), argv.data(), console);
+    return {status, output.text()};
+}
+
+std::string consoleOf(std::initializer_list<Message> messages, std::string_view echo = "") {
+    std::string text(bannerText());
+    for (Message message : messages) {
+        text += messageText(message);
+        if (message == Message::Converting) text += echo;
+    }
+    return text;
+}
+
+// The layout 13 sample map, and what raising it must give.
+const Bytes& sampleSource() {
+    static const Bytes bytes = fixture::build(fixture::sampleMap(MapLayout::Layout13));
+    return bytes;
+}
+
+const Bytes& sampleRaised() {
+    static const Bytes bytes = [] {
+        const fixture::MapBlueprint blueprint = fixture::sampleMap(MapLayout::Layout13);
+        const auto units = fixture::sampleUnits(MapLayout::Layout13);
+        return fixture::build(fixture::typicalMap(
+            blueprint.layout, blueprint.stamp, fixture::convertedUnits(units, MapLayout::Layout13, LevelMode::Raise)));
+    }();
+    return bytes;
+}
+
+std::string sampleEcho() {
+    return fixture::echoFor(MapLayout::Layout13, fixture::sampleUnits(MapLayout::Layout13), LevelMode::Raise);
+}
+
+// Every file opened is closed once, and the source is as it was.
+void expectFilesLeftInOrder(std::string_view source) {
+    EXPECT_EQ(FakeFiles::openDescriptors(), 0u);
+    EXPECT_EQ(FakeFiles::badDescriptorCalls(), 0u);
+    ASSERT_NE(FakeFiles::contents(pathOf(source)), nullptr);
+    EXPECT_EQ(*FakeFiles::contents(pathOf(source)), sampleSource());
+}
+
+// ---- The names of the two maps ------------------------------------------
+
+enum class Names { Same, Different };
+
+struct NamesCase {
+    const char* name;
+    const char* source;
+    const char* destination;
+    Names names;
+};
+
+void PrintTo(const NamesCase& c, std::ostream* out) { *out << c.name; }
+
+class SameNamesTest : public ::testing::TestWithParam<NamesCase> {};
+
+TEST_P(SameNamesTest, OnlyTheLettersAToZAreFoldedOnBothSides) {
+    const NamesCase& c = GetParam();
+    FakeFiles::reset();
+    FakeFiles::add(pathOf(c.source), sampleSource());
+    const DriverRun run = runTool(c.source, c.destination, "+");
+    if (c.names == Names::Same) {
+        EXPECT_EQ(run.console, consoleOf({Message::SameNames}));
+        EXPECT_EQ(run.status, kExitFailure);
+        EXPECT_EQ(FakeFiles::openCalls(), 0u) << "nothing is opened before the names are compared";
+    } else {
+        EXPECT_EQ(run.console, consoleOf({Message::Converting, Message::Done}, sampleEcho()));
+        EXPECT_EQ(run.status, kExitSuccess);
+        ASSERT_NE(FakeFiles::contents(pathOf(c.destination)), nullptr);
+        EXPECT_EQ(*FakeFiles::contents(pathOf(c.destination)), sampleRaised());
+    }
+    expectFilesLeftInOrder(c.source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SameNamesTest,
+    ::testing::ValuesIn(std::vector<NamesCase>{
+        // The two ends of the folded range.
+        {"DifferInZOnly", "Zone.alm", "zone.alm", Names::Same},
+        {"DifferInAOnly", "arena.alm", "Arena.alm", Names::Same},
+        {"LowerCaseSourceUpperCaseDestination", "map.alm", "MAP.ALM", Names::Same},
+        // Characters just outside A to Z, 0x20 apart as the letters' cases are.
+        {"NeighboursOfTheLettersAreNotFolded", "@map[.alm", "`map{.alm", Names::Different},
+        {"DestinationExtendsSource", "shallow.alm", "shallow.alm.new", Names::Different},
+        {"SourceExtendsDestination", "shallow.alm", "shallow", Names::Different},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Files that fail ----------------------------------------------------
+
+// How much of the level echo a run shows.
+enum class Echo { None, Whole };
+
+struct FailureCase {
+    const char* name;
+    FileFaults faults;
+    Echo echo;
+    std::vector<Message> afterEcho;
+    int status;
+    std::size_t destinationSize;  // of the raised sample's leading bytes
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class FailingFilesTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailingFilesTest, OutcomeMessageAndDestination) {
+    const FailureCase& c = GetParam();
+    FakeFiles::reset(c.faults);
+    FakeFiles::add(pathOf("map.alm"), sampleSource());
+    const DriverRun run = runTool("map.alm", "new.alm", "+");
+
+    std::string expected = consoleOf({Message::Converting}, c.echo == Echo::Whole ? sampleEcho() : "");
+    for (Message message : c.afterEcho) expected += messageText(message);
+    EXPECT_EQ(run.console, expected);
+    EXPECT_EQ(run.status, c.status);
+    const Bytes* destination = FakeFiles::contents(pathOf("new.alm"));
+    ASSERT_NE(destination, nullptr);
+    const std::size_t size = std::min(c.destinationSize, sampleRaised().size());
+    EXPECT_EQ(*destination, Bytes(sampleRaised().begin(), sampleRaised().begin() + static_cast<std::ptrdiff_t>(size)));
+    expectFilesLeftInOrder("map.alm");
+}
+
+constexpr std::size_t kWhole = FileFaults::kNever;
+// Past the header and the first section, before the units.
+constexpr std::size_t kBeforeUnits = 1000;
+// A few bytes a call, as a pipe gives them: one read of the pass takes many
+// calls, each interrupted before it goes through.
+constexpr std::size_t kFewBytes = 4093;
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailingFilesTest,
+    ::testing::ValuesIn(std::vector<FailureCase>{
+        {"ReadFailsAfterTheHeader", {.readFailsAt = kBeforeUnits}, Echo::None, {Message::CanNotRead}, kExitFailure,
+         kBeforeUnits},
+        {"ReadsInterruptedBySignalsAreMadeAgain", {.interruptions = Interruptions::Reads, .mostPerCall = kFewBytes},
+         Echo::Whole, {Message::Done}, kExitSuccess, kWhole},
+        {"WritesInterruptedBySignalsAreMadeAgain", {.interruptions = Interruptions::Writes, .mostPerCall = kFewBytes},
+         Echo::Whole, {Message::Done}, kExitSuccess, kWhole},
+        // Every byte reached the file, but the file system refused them at close.
+        {"DestinationCloseFailsAfterACompletePass", {.createdFileClose = CreatedFileClose::Fails}, Echo::Whole,
+         {Message::CanNotWrite}, kExitFailure, kWhole},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kovastep
