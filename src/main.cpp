@@ -1,4 +1,7 @@
 #include "platform/process_start.h"
+#ifdef _WIN32
+#include "platform/console_window.h"
+#endif
 #include "run_driver.h"
 
 #ifdef _WIN32
@@ -10,7 +13,9 @@ int _dowildcard = 0;
 // Wide arguments: every file name Windows allows reaches the program whole.
 int wmain(int argc, wchar_t* argv[]) {
     kovastep::prepareProcess();
-    return kovastep::runDriver(argc, argv);
+    const int status = kovastep::runDriver(argc, argv);
+    kovastep::platform::holdConsoleWindow();
+    return status;
 }
 #else
 int main(int argc, char* argv[]) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/file_io.h"
+#include "platform/windows_path.h"
 
 namespace kovastep::platform {
 
@@ -17,26 +18,49 @@ constexpr std::size_t kMaxIo = 1u << 30;
 
 unsigned ioSize(std::size_t size) { return static_cast<unsigned>(std::min(size, kMaxIo)); }
 
-// CreateFileW takes every name the file system allows, and paths past 260
-// characters where Windows allows long paths; the C runtime then reads and
-// writes the handle in binary mode. Other programs may go on reading and
-// writing either file, as with the C runtime's own open.
-int openHandle(const PathChar* path, DWORD access, DWORD disposition, int flags) {
-    const HANDLE handle = CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return -1;
+// The C runtime reads and writes the handle in binary mode.
+int descriptorFor(HANDLE handle, int flags) {
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
     if (fd < 0) CloseHandle(handle);
     return fd;
 }
 
+// Other programs may go on reading and writing either file, as with the C
+// runtime's own open.
+constexpr DWORD kShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
 }  // namespace
 
-// A folder does not open: CreateFileW opens folders only when asked to.
-int openForReading(const PathChar* path) { return openHandle(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY); }
+// A path of any length opens in its extended form; a device (NUL reads as an
+// empty file) opens as Windows names it. A folder does not open: CreateFileW
+// opens folders only when asked to.
+int openForReading(const PathChar* path) {
+    const std::optional<WindowsName> name = windowsNameFor(path);
+    if (!name) return -1;
+    const HANDLE handle =
+        CreateFileW(name->name.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return -1;
+    return descriptorFor(handle, _O_RDONLY);
+}
 
-// CREATE_NEW fails when anything of that name exists.
-int createExclusively(const PathChar* path) { return openHandle(path, GENERIC_WRITE, CREATE_NEW, _O_WRONLY); }
+// Only a new file on a disk is a destination: for a device name a device of
+// that name exists, and the map must not go to it nor become a file of that
+// name; a stream name ("map.alm:x") names a part of a file. CREATE_NEW fails when anything of that name exists; with
+// FILE_FLAG_OPEN_REPARSE_POINT a symbolic link counts as itself, dangling or
+// not, instead of having its target created.
+int createExclusively(const PathChar* path) {
+    const std::optional<WindowsName> name = windowsNameFor(path);
+    if (!name || name->kind != WindowsNameKind::DiskPath) return -1;
+    const HANDLE handle = CreateFileW(name->name.c_str(), GENERIC_WRITE, kShareMode, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return -1;
+    // A share path can name a pipe or a mailslot of another machine.
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return -1;
+    }
+    return descriptorFor(handle, _O_WRONLY);
+}
 
 IoCount readSome(int fd, Byte* data, std::size_t size) { return ::_read(fd, data, ioSize(size)); }
 IoCount writeSome(int fd, const Byte* data, std::size_t size) { return ::_write(fd, data, ioSize(size)); }

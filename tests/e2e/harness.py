@@ -190,16 +190,26 @@ def expect_destination_kept(h, source, destination):
     h.expect_file(destination, b"keep me")
 
 
-def run_in_terminal(h, command, env):
-    """Runs a command with its standard output on a pseudo-terminal."""
+def run_in_terminal(h, command, env, answer=None, stdout_file=None, quiet=60):
+    """Runs a command with its standard output on a pseudo-terminal, or in
+    `stdout_file` with the terminal left as its other streams. `answer(output,
+    pid)` may give bytes to type on the terminal after each piece of output.
+    A command still running `quiet` seconds after its last output is killed."""
     pid, master = pty.fork()
     if pid == 0:
         os.chdir(h.dir)
+        if stdout_file:
+            os.dup2(os.open(stdout_file, os.O_WRONLY | os.O_CREAT | os.O_TRUNC), 1)
         os.execvpe(command[0], command, env)
     output = b""
     while True:
-        ready, _, _ = select.select([master], [], [], 60)
+        ready, _, _ = select.select([master], [], [], quiet)
         if not ready:
+            if os.waitpid(pid, os.WNOHANG) == (0, 0):
+                os.kill(pid, signal.SIGKILL)
+                os.waitpid(pid, 0)
+                os.close(master)
+                raise CaseFailed(f"{command[-1]!r} still running {quiet} s after its last output {output[-80:]!r}")
             break
         try:
             chunk = os.read(master, 4096)
@@ -208,6 +218,9 @@ def run_in_terminal(h, command, env):
         if not chunk:
             break
         output += chunk
+        typed = answer(output, pid) if answer else None
+        if typed:
+            os.write(master, typed)
     _, status = os.waitpid(pid, 0)
     os.close(master)
     return output, os.waitstatus_to_exitcode(status)
