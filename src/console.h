@@ -65,12 +65,12 @@ private:
     std::FILE* stream_;
 };
 
-class Console final : public EchoSink {
+class Console final : public RunOutput {
 public:
     Console(ConsoleOutput& output, FrameStyle style) : output_(output), style_(style) {}
 
     void banner();
-    void message(Message message);
+    void message(Message message) override;
     void echo(std::string_view text) override;
 
 private:
