@@ -188,9 +188,12 @@
       echo.tabIndex = 0;
       sayLabel(echo, 'echo', []);
       result.appendChild(echo);
-      if (outcome.levelsBefore.length === 0) result.appendChild(say(element('p', 'hint'), 'noMonsters'));
-      result.appendChild(chart(Array.from(outcome.levelsBefore), Array.from(outcome.levelsAfter)));
-      result.appendChild(legend());
+      if (outcome.levelsBefore.length === 0) {
+        result.appendChild(say(element('p', 'hint'), 'noMonsters'));
+      } else {
+        result.appendChild(chart(Array.from(outcome.levelsBefore), Array.from(outcome.levelsAfter)));
+        result.appendChild(legend());
+      }
     }
     if (written) {
       var name = convertedName(file.name);
