@@ -1,5 +1,8 @@
 #include "console.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace kovastep {
 
 namespace {
@@ -14,6 +17,22 @@ constexpr FrameGlyph kFrameGlyphs[] = {
     {'\xDA', "\u250C"}, {'\xBF', "\u2510"}, {'\xC0', "\u2514"}, {'\xD9', "\u2518"},
     {'\xC4', "\u2500"}, {'\xB3', "\u2502"}, {'\xC3', "\u251C"}, {'\xB4', "\u2524"},
 };
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+// A locale name is language[_territory][.charset][@modifier].
+NamedCharset charsetOfName(std::string_view name) {
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return NamedCharset::Other;
+    const std::string_view rest = name.substr(dot + 1);
+    const std::string_view charset = rest.substr(0, rest.find('@'));
+    return equalIgnoringAsciiCase(charset, "utf-8") || equalIgnoringAsciiCase(charset, "utf8") ? NamedCharset::Utf8
+                                                                                              : NamedCharset::Other;
+}
 
 }  // namespace
 
@@ -75,12 +94,29 @@ std::u16string consoleText(std::string_view utf8) {
     return wide;
 }
 
+NamedCharset charsetNamedBy(const char* lcAll, const char* lcCtype, const char* lang) {
+    for (const char* value : {lcAll, lcCtype, lang}) {
+        if (value && *value) return charsetOfName(value);
+    }
+    return NamedCharset::Other;  // the "C" locale
+}
+
 void StreamOutput::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream_); }
 
-void Console::banner() { output_.write(renderBanner(style_)); }
+void StreamOutput::flush() { std::fflush(stream_); }
 
-void Console::message(Message message) { output_.write(messageText(message)); }
+void Console::banner() {
+    output_.write(renderBanner(style_));
+    output_.flush();
+}
+
+void Console::message(Message message) {
+    output_.write(messageText(message));
+    output_.flush();
+}
 
 void Console::echo(std::string_view text) { output_.write(text); }
+
+void Console::flush() { output_.flush(); }
 
 }  // namespace kovastep

@@ -30,6 +30,24 @@ bool sameNameIgnoringCase(const PathChar* a, const PathChar* b) {
     return *a == *b;
 }
 
+// The echo of a block is made as the block is converted, just before it is
+// written: shown then, it is on the console while the file takes the block,
+// however long that takes, at the cost of one console write a block at most.
+class EchoShownBeforeWrite final : public ByteSink {
+public:
+    EchoShownBeforeWrite(std::unique_ptr<ByteSink> sink, Console& console) : sink_(std::move(sink)), console_(console) {}
+
+    WriteOutcome write(std::span<const Byte> bytes) override {
+        console_.flush();
+        return sink_->write(bytes);
+    }
+    WriteOutcome finish() override { return sink_->finish(); }
+
+private:
+    std::unique_ptr<ByteSink> sink_;
+    Console& console_;
+};
+
 int fail(Console& console, Message message) {
     console.message(message);
     return kExitFailure;
@@ -60,8 +78,14 @@ int runDriver(int argc, const PathChar* const argv[], Console& console) {
         return fail(console, Message::NoSource);
     }
 
-    return runMapConversion(std::move(source), *mode,
-                            [destinationPath] { return FileSink::createNew(destinationPath); }, console);
+    return runMapConversion(
+        std::move(source), *mode,
+        [destinationPath, &console]() -> std::unique_ptr<ByteSink> {
+            std::unique_ptr<FileSink> file = FileSink::createNew(destinationPath);
+            if (!file) return nullptr;
+            return std::make_unique<EchoShownBeforeWrite>(std::move(file), console);
+        },
+        console);
 }
 
 int runDriver(int argc, const PathChar* const argv[]) {

@@ -29,6 +29,8 @@ public:
         }
     }
 
+    void flush() override {}  // WriteConsoleW keeps nothing back
+
 private:
     HANDLE console_;
 };

@@ -1,13 +1,19 @@
-"""Cases of the console: readers that leave, closed and full consoles, and the
-banner on a terminal.
+"""Cases of the console: readers that leave, closed and full consoles, the
+banner on a terminal, and a console that shows each text as it is printed.
 """
 
+import errno
 import os
+import pty
+import select
+import signal
 import subprocess
 import threading
+import time
 
 from harness import (
-    BANNER, CASES, CaseFailed, MISSING_ARGUMENTS, case, run_in_terminal, run_with_terminal, unicode_banner,
+    BANNER, CAN_NOT_READ, CASES, CONVERTING, CaseFailed, DONE, MISSING_ARGUMENTS, SAMPLE_ECHO, SKIP, case,
+    run_in_terminal, run_with_terminal, unicode_banner,
 )
 from cases_windows import as_read_on_terminal, windows_console_banner
 
@@ -61,23 +67,41 @@ def console_full_device(h):
 
 # Closed standard descriptors: the files opened next must not take their
 # numbers, or the console text would go into the destination.
+def closed_console(closed):
+    def run(h):
+        if h.windows and 0 in closed:
+            # Wine itself takes the two free numbers for descriptors of its
+            # own, its sockets to the server among them, and the console text
+            # the program writes there breaks Wine's requests ("Protocol
+            # error"): a fault of the emulation, which a Windows process, with
+            # no such numbers to hand out, does not have.
+            print("skipped: under Wine, closed descriptors 0 and 1 are taken by Wine's own")
+            return SKIP
+        return crowded_copy(h, stdout=subprocess.DEVNULL, closed=closed)
+    return run
+
+
 for _name, _closed in (("console_closed", (1,)), ("console_and_input_closed", (0, 1))):
-    CASES[_name] = (lambda closed: lambda h: crowded_copy(h, stdout=subprocess.DEVNULL, closed=closed))(_closed)
+    CASES[_name] = closed_console(_closed)
+
+
+def expect_terminal_banner(h, variables, banner):
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), **variables}
+    output, status = run_in_terminal(h, [h.program], env)
+    # The terminal turns each line end into CR LF.
+    expected = (banner + MISSING_ARGUMENTS).replace(b"\n", b"\r\n")
+    if output != expected:
+        raise CaseFailed(f"terminal output under {variables} differs:\n  expected {expected!r}\n  actual   {output!r}")
+    if status != 1:
+        raise CaseFailed(f"exit status {status}, expected 1")
 
 
 @case
 def terminal_banner(h):
     if h.windows:
         return windows_console_banner(h)
-    # The terminal turns each line end into CR LF.
     for locale_name, banner in (("C.UTF-8", unicode_banner()), ("C", BANNER)):
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": locale_name}
-        output, status = run_in_terminal(h, [h.program], env)
-        expected = (banner + MISSING_ARGUMENTS).replace(b"\n", b"\r\n")
-        if output != expected:
-            raise CaseFailed(f"terminal output under {locale_name} differs:\n  expected {expected!r}\n  actual   {output!r}")
-        if status != 1:
-            raise CaseFailed(f"exit status {status}, expected 1")
+        expect_terminal_banner(h, {"LC_ALL": locale_name}, banner)
 
 
 # The frame follows standard output alone, whatever the other two streams are.
@@ -105,3 +129,191 @@ def frame_with_terminal_on(on_terminal, expected_console):
 
 CASES["frame_output_terminal_input_null"] = frame_with_terminal_on({1}, unicode_banner() + MISSING_ARGUMENTS)
 CASES["frame_output_pipe_input_terminal"] = frame_with_terminal_on({0, 2}, BANNER + MISSING_ARGUMENTS)
+
+
+@case
+def terminal_banner_locale_not_installed(h):
+    """A locale that is named but not installed cannot be loaded; its name
+    still says whether the terminal shows UTF-8. The first of LC_ALL,
+    LC_CTYPE and LANG that is set and not empty is the one that counts."""
+    if h.windows:
+        print("skipped: the Windows program asks its console, not the locale")
+        return SKIP
+    for variables, banner in (
+        ({"LANG": "xx_XX.UTF-8"}, unicode_banner()),
+        ({"LC_ALL": "", "LC_CTYPE": "xx_XX.utf8", "LANG": "C"}, unicode_banner()),
+        ({"LC_ALL": "xx_XX.ISO-8859-1", "LANG": "C.UTF-8"}, BANNER),
+    ):
+        expect_terminal_banner(h, variables, banner)
+
+
+# --- a console that keeps up -------------------------------------------------
+# Each text must show as it is printed, not when the copy ends: a map of
+# gigabytes with its units near the start would show the banner alone all
+# along, and an interrupted run nothing after it.
+
+def wait_for_reader(fifo, program):
+    """Opens the writing end of a FIFO once the program waits to read it."""
+    while True:
+        try:
+            return os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+        except OSError as error:
+            if error.errno != errno.ENXIO:
+                raise
+        if program.poll() is not None:
+            raise CaseFailed(f"the program ended with status {program.returncode} without opening the source")
+        time.sleep(0.001)
+
+
+@case
+def console_before_source_opens(h):
+    """Redirected to a file, the banner is there before the source is opened.
+    The source is a FIFO, whose opening waits for a writer; the case opens the
+    writer only once the program waits there, and reads the file first."""
+    if h.windows:
+        print("skipped: opening a FIFO would hold up Wine's server, which other cases share")
+        return SKIP
+    os.mkfifo(h.path("waiting.alm"))
+    with open(h.path("console.txt"), "wb") as console:
+        program = subprocess.Popen([h.program, "waiting.alm", "new.alm", "+"], cwd=h.dir, env=h.env(),
+                                   stdin=subprocess.DEVNULL, stdout=console, stderr=subprocess.PIPE)
+    try:
+        writer = wait_for_reader(h.path("waiting.alm"), program)
+        # The program now waits for the map's header, which only the case can give.
+        shown = h.read("console.txt")
+        os.write(writer, h.read("shallow.alm"))
+        os.close(writer)
+        _, stderr = program.communicate(timeout=120)
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+    if shown != BANNER:
+        raise CaseFailed(f"while the source was being opened the console file held {shown!r}")
+    # A FIFO cannot go back to the header once read.
+    if stderr or program.returncode != 1:
+        raise CaseFailed(f"status {program.returncode}, standard error {stderr!r}")
+    h.expect_file("console.txt", BANNER + CONVERTING + CAN_NOT_READ)
+    h.expect_absent("new.alm")
+
+
+def common_length(a, b):
+    return next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+
+
+class TerminalRun:
+    """The program on a UTF-8 terminal."""
+    banner = unicode_banner()
+    line_end = b"\r\n"
+
+    def __init__(self, h, args, env):
+        self.pid, self.master = pty.fork()
+        if self.pid == 0:
+            os.chdir(h.dir)
+            os.execve(h.program, [h.program, *args], {**env, "LC_ALL": "C.UTF-8"})
+        self.output = b""
+
+    def shown(self, size=None, wait=10):
+        """What the terminal has received: `size` bytes, or all the program
+        sends until it closes the terminal. Bytes written reach the
+        terminal's reader a moment later; bytes kept back never come."""
+        while size is None or len(self.output) < size:
+            ready, _, _ = select.select([self.master], [], [], wait)
+            if not ready:
+                break
+            try:
+                chunk = os.read(self.master, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            self.output += chunk
+        return self.output
+
+    def finish(self):
+        output = self.shown(wait=60)
+        _, status = os.waitpid(self.pid, 0)
+        self.pid = None
+        return output, os.waitstatus_to_exitcode(status)
+
+    def close(self):
+        if self.pid is not None:
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        os.close(self.master)
+
+
+class FileRun:
+    """The program with its standard output redirected to a file."""
+    banner = BANNER
+    line_end = b"\n"
+
+    def __init__(self, h, args, env):
+        self.h = h
+        with open(h.path("console.txt"), "wb") as console:
+            self.program = subprocess.Popen([h.program, *args], cwd=h.dir, env=env, stdin=subprocess.DEVNULL,
+                                            stdout=console, stderr=subprocess.PIPE)
+        self.pid = self.program.pid
+
+    def shown(self, size=None):
+        return self.h.read("console.txt")
+
+    def finish(self):
+        _, stderr = self.program.communicate(timeout=120)
+        if stderr:
+            raise CaseFailed(f"standard error not empty: {stderr!r}")
+        return self.shown(), self.program.returncode
+
+    def close(self):
+        if self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+
+
+@case
+def console_while_copying(h):
+    """A preloaded library stops the program just before it creates the
+    destination, where "Converting in progress... " must show, and just
+    before it writes the destination's first block, where the levels of that
+    block, here the sample's whole echo, must show as well: on a terminal and
+    in a file alike. "Done!" follows once it goes on."""
+    if h.windows:
+        print("skipped: the library that stops the program is a Linux one")
+        return SKIP
+    env = {**h.env(), "LD_PRELOAD": h.stop_at_destination}
+    # The sanitizers' runtime wants to come before any preloaded library.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))
+    for kind in (TerminalRun, FileRun):
+        if os.path.exists(h.path("new.alm")):
+            os.remove(h.path("new.alm"))
+        stops = (
+            ("before the destination is created", kind.banner + CONVERTING, None),
+            ("before the first block is written", kind.banner + CONVERTING + SAMPLE_ECHO["raise"], b""),
+        )
+        run = kind(h, ["shallow.alm", "new.alm", "+"], env)
+        try:
+            for where, text, destination in stops:
+                _, status = os.waitpid(run.pid, os.WUNTRACED)
+                if not os.WIFSTOPPED(status):
+                    raise CaseFailed(f"{kind.__name__}: the program ended ({status:#x}) instead of stopping {where}")
+                expected = text.replace(b"\n", kind.line_end)
+                shown = run.shown(len(expected))
+                if shown != expected:
+                    at = common_length(shown, expected)
+                    raise CaseFailed(f"{kind.__name__}: {where} the console showed {shown[at:]!r} after "
+                                     f"{at} expected bytes, not {expected[at:]!r}")
+                # The stops are where they say: the destination not there yet, then empty.
+                if destination is None:
+                    h.expect_absent("new.alm")
+                else:
+                    h.expect_file("new.alm", destination)
+                os.kill(run.pid, signal.SIGCONT)
+            output, status = run.finish()
+        finally:
+            run.close()
+        expected = (kind.banner + CONVERTING + SAMPLE_ECHO["raise"] + DONE).replace(b"\n", kind.line_end)
+        if output != expected or status != 0:
+            at = common_length(output, expected)
+            raise CaseFailed(f"{kind.__name__}: at the end the console showed {output[at:]!r} after {at} expected "
+                             f"bytes, not {expected[at:]!r}; status {status}")
+        h.expect_file("new.alm", h.read("shallow.raised.alm"))

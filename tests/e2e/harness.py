@@ -69,6 +69,7 @@ class Harness:
         self.fixtures = os.path.abspath(args.fixtures)
         self.emulator = args.emulator or []
         self.windows = args.platform == "windows"
+        self.stop_at_destination = args.stop_at_destination and os.path.abspath(args.stop_at_destination)
         self.dir = os.path.join(os.path.abspath(args.work), args.case)
         self.sources = {}
 

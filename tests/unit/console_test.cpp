@@ -66,6 +66,39 @@ TEST(ConsoleChoice, OnlyConsolesThatShowUnicodeGetTheUnicodeFrame) {
     }
 }
 
+TEST(LocaleName, TheFirstVariableSetAndNotEmptyNamesTheCharset) {
+    struct Case {
+        const char* lcAll;
+        const char* lcCtype;
+        const char* lang;
+        NamedCharset charset;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, nullptr, "en_US.UTF-8", NamedCharset::Utf8},
+        {nullptr, nullptr, "ru_RU.utf8", NamedCharset::Utf8},
+        {nullptr, nullptr, "ru_RU.Utf-8@cyrillic", NamedCharset::Utf8},
+        {nullptr, nullptr, "C.UTF8", NamedCharset::Utf8},
+        {nullptr, nullptr, "ru_RU.KOI8-R", NamedCharset::Other},
+        {nullptr, nullptr, "ru_RU", NamedCharset::Other},
+        {nullptr, nullptr, "en_US.UTF-16", NamedCharset::Other},
+        {nullptr, nullptr, "sr_RS@utf8", NamedCharset::Other},  // a modifier, not a charset
+        {nullptr, nullptr, "en_US.", NamedCharset::Other},
+        {nullptr, nullptr, nullptr, NamedCharset::Other},
+        {"", "", "", NamedCharset::Other},
+        // LC_ALL over LC_CTYPE over LANG, an empty one as if unset.
+        {"C", "en_US.UTF-8", "en_US.UTF-8", NamedCharset::Other},
+        {"en_US.UTF-8", "C", "C", NamedCharset::Utf8},
+        {"", "en_US.UTF-8", "C", NamedCharset::Utf8},
+        {nullptr, "ru_RU.CP1251", "ru_RU.UTF-8", NamedCharset::Other},
+        {"", "", "ru_RU.UTF-8", NamedCharset::Utf8},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(charsetNamedBy(c.lcAll, c.lcCtype, c.lang), c.charset)
+            << (c.lcAll ? c.lcAll : "(unset)") << " / " << (c.lcCtype ? c.lcCtype : "(unset)") << " / "
+            << (c.lang ? c.lang : "(unset)");
+    }
+}
+
 TEST(ConsoleText, WindowsConsoleGetsTheFrameAsUtf16WithCrLf) {
     const std::u16string text = consoleText(renderBanner(FrameStyle::Unicode));
     EXPECT_EQ(text.substr(0, 6), u"\r\n\r\n\u250C\u2500");

@@ -20,6 +20,7 @@ using testing::pathOf;
 class CapturedOutput final : public ConsoleOutput {
 public:
     void write(std::string_view text) override { text_ += text; }
+    void flush() override {}
     const std::string& text() const { return text_; }
 
 private:

@@ -1,0 +1,51 @@
+// Preloaded into the Linux program by end-to-end cases of the console. The
+// program stops itself (SIGSTOP) twice: just before it creates a file, the
+// destination map, and just before its first write to a descriptor past the
+// standard streams, the destination's first block. A case reads the console
+// at each stop and lets the program go on with SIGCONT.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdarg>
+
+namespace {
+
+using OpenFunction = int (*)(const char*, int, ...);
+using WriteFunction = ssize_t (*)(int, const void*, size_t);
+
+bool stoppedAtCreate = false;
+bool stoppedAtWrite = false;
+
+void stopOnce(bool& stopped) {
+    if (stopped) return;
+    stopped = true;
+    raise(SIGSTOP);
+}
+
+int openNext(const char* path, int flags, va_list arguments) {
+    static const auto next = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "open"));
+    if ((flags & O_CREAT) == 0) return next(path, flags);
+    stopOnce(stoppedAtCreate);
+    return next(path, flags, va_arg(arguments, mode_t));
+}
+
+}  // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const int fd = openNext(path, flags, arguments);
+    va_end(arguments);
+    return fd;
+}
+
+// The name a build with 64-bit file offsets on a 32-bit system calls.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+
+extern "C" ssize_t write(int fd, const void* data, size_t size) {
+    static const auto next = reinterpret_cast<WriteFunction>(dlsym(RTLD_NEXT, "write"));
+    if (fd > STDERR_FILENO) stopOnce(stoppedAtWrite);
+    return next(fd, data, size);
+}
