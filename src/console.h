@@ -85,12 +85,12 @@ private:
 // run goes on to a file that may keep it waiting. The echo, two bytes a
 // monster, is held back until flush(), which the driver calls before each
 // block of the map is written.
-class Console final : public EchoSink {
+class Console final : public RunOutput {
 public:
     Console(ConsoleOutput& output, FrameStyle style) : output_(output), style_(style) {}
 
     void banner();
-    void message(Message message);
+    void message(Message message) override;
     void echo(std::string_view text) override;
     void flush();
 

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "map/map_types.h"
+
 namespace kovastep {
 
 enum class Message {
@@ -25,6 +27,12 @@ enum class Message {
 // A message as written to a text-mode stream: "\n" stands for the platform's
 // line end.
 std::string_view messageText(Message message);
+
+// Where a run's messages and level echo go, in the order the run makes them.
+class RunOutput : public EchoSink {
+public:
+    virtual void message(Message message) = 0;
+};
 
 // The two leading line ends and the 12 framed rows, frame characters as code
 // page 437 bytes.

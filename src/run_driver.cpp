@@ -4,8 +4,7 @@
 #include <optional>
 
 #include "file_streams.h"
-#include "map/conversion_pass.h"
-#include "map/header_check.h"
+#include "map_run.h"
 #include "platform/standard_output.h"
 
 namespace kovastep {
@@ -36,16 +35,16 @@ bool sameNameIgnoringCase(const PathChar* a, const PathChar* b) {
 // however long that takes, at the cost of one console write a block at most.
 class EchoShownBeforeWrite final : public ByteSink {
 public:
-    EchoShownBeforeWrite(ByteSink& sink, Console& console) : sink_(sink), console_(console) {}
+    EchoShownBeforeWrite(std::unique_ptr<ByteSink> sink, Console& console) : sink_(std::move(sink)), console_(console) {}
 
     WriteOutcome write(std::span<const Byte> bytes) override {
         console_.flush();
-        return sink_.write(bytes);
+        return sink_->write(bytes);
     }
-    WriteOutcome finish() override { return sink_.finish(); }
+    WriteOutcome finish() override { return sink_->finish(); }
 
 private:
-    ByteSink& sink_;
+    std::unique_ptr<ByteSink> sink_;
     Console& console_;
 };
 
@@ -79,52 +78,14 @@ int runDriver(int argc, const PathChar* const argv[], Console& console) {
         return fail(console, Message::NoSource);
     }
 
-    const HeaderCheckResult header = checkMapHeader(*source);
-    switch (header.outcome) {
-        case HeaderOutcome::NotAMap: return fail(console, Message::NotAMap);
-        case HeaderOutcome::NotSupported: return fail(console, Message::NotSupported);
-        case HeaderOutcome::Unreadable: return fail(console, Message::CanNotRead);
-        case HeaderOutcome::StampMissing:
-        case HeaderOutcome::Map: break;
-    }
-
-    // Announced once the stamp has been tried, before its outcome is acted on.
-    console.message(Message::Converting);
-    if (header.outcome == HeaderOutcome::StampMissing) {
-        return fail(console, Message::CanNotRead);
-    }
-
-    // A source that cannot go back (a pipe) would lose its first 40 bytes.
-    if (source->rewind() == RewindOutcome::Failed) {
-        return fail(console, Message::CanNotRead);
-    }
-
-    std::unique_ptr<FileSink> destination = FileSink::createNew(destinationPath);
-    if (!destination) {
-        return fail(console, Message::DestExists);
-    }
-
-    ConversionPass pass(*header.header, *mode, console);
-    EchoShownBeforeWrite shownDestination(*destination, console);
-    const PassResult result = pass.run(*source, shownDestination);
-    source.reset();
-    switch (result.outcome) {
-        case PassOutcome::ReadFailed:
-            destination->finish();
-            return fail(console, Message::CanNotRead);
-        case PassOutcome::WriteFailed:
-            destination->finish();
-            return fail(console, Message::CanNotWrite);
-        case PassOutcome::Completed: break;
-    }
-
-    // The last buffered bytes reach the file only now; a failure here is a
-    // failed copy, never a success.
-    if (destination->finish() == WriteOutcome::Failed) {
-        return fail(console, Message::CanNotWrite);
-    }
-    console.message(result.unitsSectionFound ? Message::Done : Message::NoChanges);
-    return kExitSuccess;
+    return runMapConversion(
+        std::move(source), *mode,
+        [destinationPath, &console]() -> std::unique_ptr<ByteSink> {
+            std::unique_ptr<FileSink> file = FileSink::createNew(destinationPath);
+            if (!file) return nullptr;
+            return std::make_unique<EchoShownBeforeWrite>(std::move(file), console);
+        },
+        console);
 }
 
 int runDriver(int argc, const PathChar* const argv[]) {

@@ -4,8 +4,8 @@
 
 namespace kovastep {
 
-ConversionPass::ConversionPass(const MapHeader& header, LevelMode mode, EchoSink& echo)
-    : locator_(header), editor_(header.layout, mode, echo) {}
+ConversionPass::ConversionPass(const MapHeader& header, LevelMode mode, EchoSink& echo, LevelObserver* observer)
+    : locator_(header), editor_(header.layout, mode, echo, observer) {}
 
 void ConversionPass::convert(std::span<Byte> bytes) {
     std::size_t i = 0;
@@ -37,9 +37,10 @@ void ConversionPass::convert(std::span<Byte> bytes) {
 }
 
 PassResult ConversionPass::run(ByteSource& source, ByteSink& sink, std::size_t blockSize) {
-    // Left uninitialised: every byte used is read into it first.
+    // Left uninitialised: every byte used is read into it first. (Plain new,
+    // as make_unique_for_overwrite is missing from emscripten's library.)
     const std::size_t size = blockSize == 0 ? 1 : blockSize;
-    const std::unique_ptr<Byte[]> block = std::make_unique_for_overwrite<Byte[]>(size);
+    const std::unique_ptr<Byte[]> block(new Byte[size]);
     for (;;) {
         const ReadResult read = source.read(std::span(block.get(), size));
         const std::span<Byte> delivered(block.get(), read.count);

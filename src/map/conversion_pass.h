@@ -24,7 +24,7 @@ inline constexpr std::size_t kPassBlockSize = 128 * 1024;
 
 class ConversionPass {
 public:
-    ConversionPass(const MapHeader& header, LevelMode mode, EchoSink& echo);
+    ConversionPass(const MapHeader& header, LevelMode mode, EchoSink& echo, LevelObserver* observer = nullptr);
 
     // Copies the source from its current position to its end into the sink,
     // which is written to but not finished.

@@ -19,7 +19,7 @@ std::optional<MapLayout> layoutFromByte(Byte value) {
 HeaderCheckResult checkMapHeader(ByteSource& source) {
     std::array<Byte, kSignatureSize> signature{};
     if (source.read(signature).status != ReadStatus::Delivered ||
-        !std::ranges::equal(signature, kMapSignature)) {
+        signature != kMapSignature) {
         return {HeaderOutcome::NotAMap, std::nullopt};
     }
 

@@ -50,12 +50,13 @@ static_assert(kLayout10Roles[0] == RecordByte::Mark && kLayout13Roles[0] == Reco
 
 }  // namespace
 
-UnitRecordEditor::UnitRecordEditor(MapLayout layout, LevelMode mode, EchoSink& echo)
+UnitRecordEditor::UnitRecordEditor(MapLayout layout, LevelMode mode, EchoSink& echo, LevelObserver* observer)
     : roles_(layout == MapLayout::Layout10 ? Roles(kLayout10Roles) : Roles(kLayout13Roles)),
       dataRun_(layout == MapLayout::Layout10 ? std::span<const Byte>(kLayout10DataRuns)
                                              : std::span<const Byte>(kLayout13DataRuns)),
       mode_(mode),
-      echo_(echo) {}
+      echo_(echo),
+      observer_(observer) {}
 
 std::size_t UnitRecordEditor::passOver(std::span<const Byte> bytes) {
     if (position_ == kFirstMarkOffset) {
@@ -83,6 +84,7 @@ Byte UnitRecordEditor::applyLevelRule(Byte level) {
     const Byte result = static_cast<Byte>(level + levelStep_);
     const std::array<char, 2> text = {static_cast<char>('0' + result), ' '};
     echo_.echo(std::string_view(text.data(), text.size()));
+    if (observer_) observer_->level(level, result);
     return result;
 }
 

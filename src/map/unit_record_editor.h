@@ -26,12 +26,19 @@ inline constexpr Byte kHighestLevel = 4;
 static_assert(kClosingMarkOffset < kLayout13RecordSize);
 static_assert(kLevelOffset < kLinkedOffset && kLinkedOffset < kFixedOffset);
 
+// Told each monster's level as read and as written, after its echo.
+class LevelObserver {
+public:
+    virtual ~LevelObserver() = default;
+    virtual void level(Byte before, Byte after) = 0;
+};
+
 // The part a record byte plays; Data bytes are copied as read.
 enum class RecordByte : Byte { Data, Mark, Level, Linked, Fixed, ClosingMark };
 
 class UnitRecordEditor {
 public:
-    UnitRecordEditor(MapLayout layout, LevelMode mode, EchoSink& echo);
+    UnitRecordEditor(MapLayout layout, LevelMode mode, EchoSink& echo, LevelObserver* observer = nullptr);
 
     // Takes one byte read inside the units window; returns the byte to write.
     Byte edit(Byte value);
@@ -49,6 +56,7 @@ private:
     std::span<const Byte> dataRun_;  // data bytes from each offset to the next other role or the record's end
     LevelMode mode_;
     EchoSink& echo_;
+    LevelObserver* observer_;
     std::size_t position_ = 0;  // offset in a record of the next byte; 0 while searching
     int levelStep_ = 0;         // how the level rule moved this record's level: -1, 0 or +1
 };
