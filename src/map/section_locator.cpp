@@ -63,27 +63,39 @@ constexpr std::size_t kLaneCount = 16;
 typedef Byte ByteLanes __attribute__((vector_size(kLaneCount)));
 // What comparing lanes gives: all ones where they are equal.
 typedef signed char LaneMask __attribute__((vector_size(kLaneCount)));
+// Places tried together: one test and branch for four vectors.
+constexpr std::size_t kGroupSize = 4 * kLaneCount;
 // How far past a first fixed byte the lanes go on before memchr takes over.
 constexpr std::size_t kCloseStretch = 1024;
 
-// Whether any of the 32 places from `at` holds `fixed` with `number` at
-// `distance` after it. Vectors stay inside: on targets without SSE they would
-// change how functions pass them.
-bool anyCandidateAmong32(const Byte* at, std::size_t distance, Byte fixed, Byte number) {
-    ByteLanes lanes[4];
-    std::memcpy(&lanes[0], at, kLaneCount);
-    std::memcpy(&lanes[1], at + kLaneCount, kLaneCount);
-    std::memcpy(&lanes[2], at + distance, kLaneCount);
-    std::memcpy(&lanes[3], at + distance + kLaneCount, kLaneCount);
-    const LaneMask both = ((lanes[0] == fixed) & (lanes[2] == number)) | ((lanes[1] == fixed) & (lanes[3] == number));
+// The offset of the first group of places from `data` that holds a place with
+// `fixed` and `number` at `distance` after it, among the whole groups within
+// `count`; where none does, the end of the last whole group. Vectors stay
+// inside: on targets without SSE they would change how functions pass them.
+std::size_t firstGroupWithCandidate(const Byte* data, std::size_t count, std::size_t distance, Byte fixed,
+                                    Byte number) {
+    const ByteLanes fixedLanes = ByteLanes{} + fixed;
+    const ByteLanes numberLanes = ByteLanes{} + number;
+    std::size_t at = 0;
+    for (; at + kGroupSize <= count; at += kGroupSize) {
+        LaneMask found{};
+        for (std::size_t lane = at; lane < at + kGroupSize; lane += kLaneCount) {
+            ByteLanes here;
+            ByteLanes there;
+            std::memcpy(&here, data + lane, kLaneCount);
+            std::memcpy(&there, data + lane + distance, kLaneCount);
+            found |= (here == fixedLanes) & (there == numberLanes);
+        }
 #ifdef __SSE2__
-    return _mm_movemask_epi8(reinterpret_cast<__m128i>(both)) != 0;
+        if (_mm_movemask_epi8(reinterpret_cast<__m128i>(found)) != 0) break;
 #else
-    std::array<std::uint64_t, 2> words;
-    static_assert(sizeof words == sizeof both);
-    std::memcpy(words.data(), &both, sizeof words);
-    return (words[0] | words[1]) != 0;
+        std::array<std::uint64_t, 2> words;
+        static_assert(sizeof words == sizeof found);
+        std::memcpy(words.data(), &found, sizeof words);
+        if ((words[0] | words[1]) != 0) break;
 #endif
+    }
+    return at;
 }
 
 }  // namespace
@@ -131,21 +143,24 @@ void SectionLocator::feed(Byte value) {
 
 std::size_t SectionLocator::firstCandidate(std::span<const Byte> bytes) const {
     // Every header holds its first fixed byte and, a fixed distance on, the
-    // wanted number; terrain holds the one often, both at that distance
-    // seldom. memchr skips to the next first fixed byte; where they come
-    // close together, a stretch after it is tried 32 places at a time.
+    // wanted number; terrain may hold either often, both at that distance
+    // seldom. memchr skips to the next place that holds the one, then the
+    // other, in turn: a byte the data is full of costs at most every other
+    // skip. Where they come close together, a stretch after the place is
+    // tried 64 places at a time.
     const std::size_t distance = kWantedNumberOffset - anyValuePrefix_;
     if (bytes.size() <= distance) return bytes.size();
     const std::size_t end = bytes.size() - distance;
     const Byte* data = bytes.data();
     auto isCandidate = [&](std::size_t at) { return data[at] == firstFixedByte_ && data[at + distance] == wanted_; };
+    bool byWantedNumber = false;
     std::size_t at = 0;
     while (at < end) {
-        at += offsetOfFirst(bytes.subspan(at, end - at), firstFixedByte_);
+        at += byWantedNumber ? offsetOfFirst(bytes.subspan(at + distance, end - at), wanted_)
+                             : offsetOfFirst(bytes.subspan(at, end - at), firstFixedByte_);
+        byWantedNumber = !byWantedNumber;
         const std::size_t stretchEnd = std::min(at + kCloseStretch, end);
-        for (; at + 2 * kLaneCount <= stretchEnd; at += 2 * kLaneCount) {
-            if (anyCandidateAmong32(data + at, distance, firstFixedByte_, wanted_)) break;
-        }
+        at += firstGroupWithCandidate(data + at, stretchEnd - at, distance, firstFixedByte_, wanted_);
         for (; at < stretchEnd; ++at) {
             if (isCandidate(at)) return at;
         }

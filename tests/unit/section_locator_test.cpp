@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "map_fixture.h"
 
 namespace kovastep {
@@ -248,6 +250,40 @@ TEST(SectionLocator, PassOverStopsWhereAHeaderMayGoOn) {
         const Bytes tail = {0x00, 0x00, 0x00, 0x00, 0x00, c.fixed, 0x00};
         EXPECT_EQ(atEnd.passOver(tail), tail.size()) << "layout " << int(c.layout);
         EXPECT_EQ(atEnd.passOver(tail), 0u) << "layout " << int(c.layout);
+    }
+}
+
+// Over stretches longer than the pass tries at once, where the first fixed
+// byte, the wanted number or both are common, the pass stops at the first
+// place that holds both at their distance, found here by a plain search.
+TEST(SectionLocator, PassOverStopsAtTheFirstCandidateWhereEitherByteIsCommon) {
+    struct Case {
+        MapLayout layout;
+        Byte fixed;
+        std::size_t numberDistance;
+    };
+    std::mt19937 random(2024);
+    for (const Case& c : {Case{MapLayout::Layout13, 0x07, 12}, Case{MapLayout::Layout10, 0x14, 8}}) {
+        // One byte in `fixedEvery` is the fixed byte, one in `numberEvery` the number.
+        for (const auto& [fixedEvery, numberEvery] : {std::pair{8u, 5000u}, {5000u, 8u}, {40u, 40u}, {3u, 3u}}) {
+            for (int round = 0; round < 20; ++round) {
+                Bytes bytes(1 + random() % 6000, 0x00);
+                for (Byte& b : bytes) {
+                    if (random() % fixedEvery == 0) b = c.fixed;
+                    else if (random() % numberEvery == 0) b = kUnitsSection;
+                }
+                std::size_t expected = bytes.size();
+                for (std::size_t at = 0; at + c.numberDistance < bytes.size(); ++at) {
+                    if (bytes[at] == c.fixed && bytes[at + c.numberDistance] == kUnitsSection) {
+                        expected = at;
+                        break;
+                    }
+                }
+                SectionLocator locator(MapHeader{c.layout, kStamp});
+                EXPECT_EQ(locator.passOver(bytes), expected)
+                    << "layout " << int(c.layout) << " every " << fixedEvery << "/" << numberEvery;
+            }
+        }
     }
 }
 
