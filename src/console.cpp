@@ -1,7 +1,8 @@
 #include "console.h"
 
-#include <algorithm>
 #include <initializer_list>
+
+#include "ascii_case.h"
 
 namespace kovastep {
 
@@ -17,12 +18,6 @@ constexpr FrameGlyph kFrameGlyphs[] = {
     {'\xDA', "\u250C"}, {'\xBF', "\u2510"}, {'\xC0', "\u2514"}, {'\xD9', "\u2518"},
     {'\xC4', "\u2500"}, {'\xB3', "\u2502"}, {'\xC3', "\u251C"}, {'\xB4', "\u2524"},
 };
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
 
 // A locale name is language[_territory][.charset][@modifier].
 NamedCharset charsetOfName(std::string_view name) {

@@ -1,8 +1,9 @@
 #include "run_driver.h"
 
-#include <cstring>
 #include <optional>
+#include <string_view>
 
+#include "ascii_case.h"
 #include "file_streams.h"
 #include "map_run.h"
 #include "platform/standard_output.h"
@@ -19,15 +20,10 @@ std::optional<LevelMode> levelModeFromArgument(const PathChar* argument) {
     }
 }
 
-PathChar foldAsciiLetter(PathChar c) { return c >= 'A' && c <= 'Z' ? static_cast<PathChar>(c - 'A' + 'a') : c; }
-
 // Only the letters A to Z are folded; paths are compared as typed, on Windows
 // as the wide names the program was given.
 bool sameNameIgnoringCase(const PathChar* a, const PathChar* b) {
-    for (; *a && *b; ++a, ++b) {
-        if (foldAsciiLetter(*a) != foldAsciiLetter(*b)) return false;
-    }
-    return *a == *b;
+    return equalIgnoringAsciiCase(std::basic_string_view<PathChar>(a), b);
 }
 
 // The echo of a block is made as the block is converted, just before it is

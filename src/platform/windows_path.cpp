@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "ascii_case.h"
+
 namespace kovastep::platform {
 
 namespace {
@@ -21,16 +23,6 @@ constexpr std::array<std::wstring_view, 32> kDeviceNames = {
     L"LPT8",      L"LPT9",      L"COM\u00B9", L"COM\u00B2", L"COM\u00B3", L"LPT\u00B9", L"LPT\u00B2", L"LPT\u00B3",
 };
 
-wchar_t upperAscii(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
-
-bool equalIgnoringAsciiCase(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-    }
-    return true;
-}
-
 bool startsWithIgnoringAsciiCase(std::wstring_view text, std::wstring_view prefix) {
     return text.size() >= prefix.size() && equalIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
@@ -39,7 +31,7 @@ bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 // "C:\" and what follows it.
 bool isDriveRooted(std::wstring_view path) {
-    return path.size() >= 3 && upperAscii(path[0]) >= L'A' && upperAscii(path[0]) <= L'Z' && path[1] == L':' &&
+    return path.size() >= 3 && lowerAscii(path[0]) >= L'a' && lowerAscii(path[0]) <= L'z' && path[1] == L':' &&
            path[2] == L'\\';
 }
 
