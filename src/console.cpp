@@ -64,13 +64,13 @@ ConsoleChoice chooseConsole(StandardOutputKind kind) {
 }
 
 std::u16string consoleText(std::string_view utf8) {
-    // The tool's texts are well-formed UTF-8 of the Basic Multilingual Plane:
-    // ASCII and the box-drawing characters.
+    // The tool's own texts are well-formed UTF-8; file names may hold any
+    // character, those beyond the Basic Multilingual Plane as pairs.
     std::u16string wide;
     wide.reserve(utf8.size() + 16);
     for (std::size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        const auto next = [&](std::size_t k) { return static_cast<char16_t>(static_cast<unsigned char>(utf8[i + k]) & 0x3F); };
+        const auto next = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i + k]) & 0x3F); };
         if (lead < 0x80) {
             if (lead == '\n') wide += u'\r';
             wide += static_cast<char16_t>(lead);
@@ -81,6 +81,11 @@ std::u16string consoleText(std::string_view utf8) {
         } else if ((lead & 0xF0) == 0xE0 && i + 2 < utf8.size()) {
             wide += static_cast<char16_t>(((lead & 0x0F) << 12) | (next(1) << 6) | next(2));
             i += 3;
+        } else if ((lead & 0xF8) == 0xF0 && i + 3 < utf8.size()) {
+            const char32_t c = ((lead & 0x07) << 18) | (next(1) << 12) | (next(2) << 6) | next(3);
+            wide += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            wide += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            i += 4;
         } else {
             wide += u'\uFFFD';
             i += 1;
@@ -106,7 +111,13 @@ void Console::banner() {
 }
 
 void Console::message(Message message) {
+    lastMessage_ = message;
     output_.write(messageText(message));
+    output_.flush();
+}
+
+void Console::text(std::string_view utf8) {
+    output_.write(utf8);
     output_.flush();
 }
 

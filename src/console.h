@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "map/map_types.h"
@@ -92,11 +93,17 @@ public:
     void banner();
     void message(Message message) override;
     void echo(std::string_view text) override;
+    // Text of the drop mode's own, in UTF-8, shown at once.
+    void text(std::string_view utf8);
     void flush();
+
+    // The last message printed: a run's verdict once it is over.
+    std::optional<Message> lastMessage() const { return lastMessage_; }
 
 private:
     ConsoleOutput& output_;
     FrameStyle style_;
+    std::optional<Message> lastMessage_;
 };
 
 }  // namespace kovastep

@@ -17,9 +17,9 @@ using platform::seekToStart;
 using platform::writeSome;
 
 std::unique_ptr<FileSource> FileSource::open(const PathChar* path) {
-    const int fd = openForReading(path);
-    if (fd < 0) return nullptr;
-    return std::unique_ptr<FileSource>(new FileSource(fd));
+    const platform::OpenedSource opened = openForReading(path);
+    if (opened.fd < 0) return nullptr;
+    return std::unique_ptr<FileSource>(new FileSource(opened.fd, opened.kind));
 }
 
 FileSource::~FileSource() { closeFile(fd_); }

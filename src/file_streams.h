@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "map/map_types.h"
+#include "platform/file_io.h"
 #include "platform/path_char.h"
 
 namespace kovastep {
@@ -19,9 +20,14 @@ public:
     ReadResult read(std::span<Byte> buffer) override;
     RewindOutcome rewind() override;
 
+    // A device is not read at all: the run refuses it as a source that
+    // cannot go back.
+    platform::SourceKind kind() const { return kind_; }
+
 private:
-    explicit FileSource(int fd) : fd_(fd) {}
+    FileSource(int fd, platform::SourceKind kind) : fd_(fd), kind_(kind) {}
     int fd_;
+    platform::SourceKind kind_;
 };
 
 // The destination map, created exclusively: creation fails when anything of

@@ -13,9 +13,7 @@ int _dowildcard = 0;
 // Wide arguments: every file name Windows allows reaches the program whole.
 int wmain(int argc, wchar_t* argv[]) {
     kovastep::prepareProcess();
-    const int status = kovastep::runDriver(argc, argv);
-    kovastep::platform::holdConsoleWindow();
-    return status;
+    return kovastep::platform::runInConsoleWindow(argc, argv);
 }
 #else
 int main(int argc, char* argv[]) {

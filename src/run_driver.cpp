@@ -63,8 +63,10 @@ int runDriver(int argc, const PathChar* const argv[], Console& console) {
         console.message(Message::IncorrectMode);
         return fail(console, Message::SampleCross);
     }
-    const PathChar* sourcePath = argv[1];
-    const PathChar* destinationPath = argv[2];
+    return convertMap(argv[1], argv[2], *mode, console);
+}
+
+int convertMap(const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode, Console& console) {
     if (sameNameIgnoringCase(sourcePath, destinationPath)) {
         return fail(console, Message::SameNames);
     }
@@ -73,9 +75,15 @@ int runDriver(int argc, const PathChar* const argv[], Console& console) {
     if (!source) {
         return fail(console, Message::NoSource);
     }
+    // A serial port or the console could keep the first read waiting for
+    // ever; it is refused where a source that cannot go back is, unread.
+    if (source->kind() == platform::SourceKind::Device) {
+        console.message(Message::Converting);
+        return fail(console, Message::CanNotRead);
+    }
 
     return runMapConversion(
-        std::move(source), *mode,
+        std::move(source), mode,
         [destinationPath, &console]() -> std::unique_ptr<ByteSink> {
             std::unique_ptr<FileSink> file = FileSink::createNew(destinationPath);
             if (!file) return nullptr;
@@ -84,12 +92,14 @@ int runDriver(int argc, const PathChar* const argv[], Console& console) {
         console);
 }
 
+StandardConsole::StandardConsole() : StandardConsole(chooseConsole(platform::standardOutputKind())) {}
+
+StandardConsole::StandardConsole(ConsoleChoice choice)
+    : output_(platform::openStandardOutput(choice.encoding)), console_(*output_, choice.frame) {}
+
 int runDriver(int argc, const PathChar* const argv[]) {
-    // Chosen once, before the banner, for the whole run.
-    const ConsoleChoice choice = chooseConsole(platform::standardOutputKind());
-    const std::unique_ptr<ConsoleOutput> output = platform::openStandardOutput(choice.encoding);
-    Console console(*output, choice.frame);
-    return runDriver(argc, argv, console);
+    StandardConsole standard;
+    return runDriver(argc, argv, standard.console());
 }
 
 }  // namespace kovastep

@@ -2,6 +2,8 @@
 // pass, and the verdict or failure message with the exit status.
 #pragma once
 
+#include <memory>
+
 #include "console.h"
 #include "exit_status.h"
 #include "platform/path_char.h"
@@ -13,5 +15,21 @@ int runDriver(int argc, const PathChar* const argv[], Console& console);
 
 // The run on standard output.
 int runDriver(int argc, const PathChar* const argv[]);
+
+// One map, from the comparison of the two names on, as the command line
+// "kovastep SOURCE DESTINATION MODE" converts it, without the banner.
+int convertMap(const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode, Console& console);
+
+// Standard output as the run finds it, chosen once, before the banner.
+class StandardConsole {
+public:
+    StandardConsole();
+    Console& console() { return console_; }
+
+private:
+    explicit StandardConsole(ConsoleChoice choice);
+    std::unique_ptr<ConsoleOutput> output_;
+    Console console_;
+};
 
 }  // namespace kovastep

@@ -5,7 +5,11 @@
 
 namespace kovastep::platform {
 
-int openForReading(const PathChar* path) { return ::open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC); }
+// A pipe or a terminal is read like a file: the header is read, and the rewind
+// after it fails.
+OpenedSource openForReading(const PathChar* path) {
+    return {::open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC), SourceKind::File};
+}
 
 int createExclusively(const PathChar* path) {
     return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);

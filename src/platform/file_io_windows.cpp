@@ -31,21 +31,23 @@ constexpr DWORD kShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 }  // namespace
 
-// A path of any length opens in its extended form; a device (NUL reads as an
-// empty file) opens as Windows names it. A folder does not open: CreateFileW
-// opens folders only when asked to.
-int openForReading(const PathChar* path) {
+// A path of any length opens in its extended form; a device opens as Windows
+// names it. A folder does not open: CreateFileW opens folders only when asked
+// to. Of the devices only NUL reads as a file, an empty one, as /dev/null.
+OpenedSource openForReading(const PathChar* path) {
     const std::optional<WindowsName> name = windowsNameFor(path);
-    if (!name) return -1;
+    if (!name) return {-1, SourceKind::File};
     const HANDLE handle =
         CreateFileW(name->name.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return -1;
-    return descriptorFor(handle, _O_RDONLY);
+    if (handle == INVALID_HANDLE_VALUE) return {-1, SourceKind::File};
+    const bool file = GetFileType(handle) == FILE_TYPE_DISK || isNullDevice(*name);
+    return {descriptorFor(handle, _O_RDONLY), file ? SourceKind::File : SourceKind::Device};
 }
 
-// Only a new file on a disk is a destination: for a device name a device of
-// that name exists, and the map must not go to it nor become a file of that
-// name; a stream name ("map.alm:x") names a part of a file. CREATE_NEW fails when anything of that name exists; with
+// Only a new file on a disk is a destination. A name Windows puts in the
+// device namespace names a device that exists, and is not opened at all; a
+// stream name ("map.alm:x") names a part of a file, maybe a taken one.
+// CREATE_NEW fails when anything of that name exists; with
 // FILE_FLAG_OPEN_REPARSE_POINT a symbolic link counts as itself, dangling or
 // not, instead of having its target created.
 int createExclusively(const PathChar* path) {
@@ -54,7 +56,8 @@ int createExclusively(const PathChar* path) {
     const HANDLE handle = CreateFileW(name->name.c_str(), GENERIC_WRITE, kShareMode, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return -1;
-    // A share path can name a pipe or a mailslot of another machine.
+    // Whatever else opened (a device this Windows still takes a plain name
+    // for, a pipe or mailslot on a share) is closed before a byte is written.
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
         return -1;

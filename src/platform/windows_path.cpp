@@ -15,13 +15,9 @@ constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";
 constexpr std::wstring_view kUncPrefix = L"\\\\";
 constexpr std::wstring_view kExtendedUncPrefix = L"\\\\?\\UNC\\";
 
-// Microsoft's list of names a file may not have, and the console's own two.
-constexpr std::array<std::wstring_view, 32> kDeviceNames = {
-    L"CON",       L"PRN",       L"AUX",       L"NUL",       L"CONIN$",    L"CONOUT$",   L"COM0",      L"COM1",
-    L"COM2",      L"COM3",      L"COM4",      L"COM5",      L"COM6",      L"COM7",      L"COM8",      L"COM9",
-    L"LPT0",      L"LPT1",      L"LPT2",      L"LPT3",      L"LPT4",      L"LPT5",      L"LPT6",      L"LPT7",
-    L"LPT8",      L"LPT9",      L"COM\u00B9", L"COM\u00B2", L"COM\u00B3", L"LPT\u00B9", L"LPT\u00B2", L"LPT\u00B3",
-};
+// CreateFileW opens the console itself for these two names exactly as typed,
+// before it makes a full path of them.
+constexpr std::array<std::wstring_view, 2> kConsoleNames = {L"CONIN$", L"CONOUT$"};
 
 bool startsWithIgnoringAsciiCase(std::wstring_view text, std::wstring_view prefix) {
     return text.size() >= prefix.size() && equalIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
@@ -61,29 +57,28 @@ std::optional<std::wstring> extendedDiskPath(std::wstring_view fullPath) {
 
 bool isExtendedPath(std::wstring_view path) { return path.starts_with(kExtendedPrefix); }
 
-bool isDeviceName(std::wstring_view component) {
-    std::wstring_view base = component.substr(0, component.find_first_of(L".:"));
-    while (!base.empty() && base.back() == L' ') base.remove_suffix(1);
-    for (std::wstring_view name : kDeviceNames) {
-        if (equalIgnoringAsciiCase(base, name)) return true;
-    }
-    return false;
-}
-
 WindowsName windowsName(std::wstring_view fullPath) {
-    // A device keeps the name Windows gave it: the extended form would make
-    // NUL a file of that name, which Explorer cannot delete.
+    // Windows itself decides which names are devices: GetFullPathNameW gives
+    // them in the device namespace ("nul.alm" is "\\.\nul" up to Windows 10,
+    // a file of that name on 11). A device keeps the name Windows gave it.
     const std::optional<std::wstring> extended = extendedDiskPath(fullPath);
-    const std::wstring_view last = lastComponent(fullPath);
-    if (!extended || isDeviceName(last)) {
+    if (!extended) {
         return {WindowsNameKind::Device, std::wstring(fullPath)};
     }
+    const std::wstring_view last = lastComponent(fullPath);
     // A new stream would go into a file that may exist already.
     if (last.find(L':') != std::wstring_view::npos) return {WindowsNameKind::Stream, *extended};
     return {WindowsNameKind::DiskPath, *extended};
 }
 
+bool isNullDevice(const WindowsName& name) {
+    return name.kind == WindowsNameKind::Device && equalIgnoringAsciiCase(std::wstring_view(name.name), L"\\\\.\\NUL");
+}
+
 std::optional<WindowsName> windowsNameFor(const wchar_t* typed) {
+    for (std::wstring_view console : kConsoleNames) {
+        if (equalIgnoringAsciiCase(std::wstring_view(typed), console)) return WindowsName{WindowsNameKind::Device, typed};
+    }
     if (isExtendedPath(typed)) return windowsName(typed);
     // The first call gives the size with the terminating null, the second
     // the length without it.

@@ -9,7 +9,8 @@ import subprocess
 import time
 
 from harness import (
-    BANNER, CONVERTING, CaseFailed, DEST_EXISTS, DONE, MISSING_ARGUMENTS, NOT_A_MAP, SAMPLE_ECHO, SKIP, case,
+    BANNER, CAN_NOT_READ, CONVERTING, CaseFailed, DEST_EXISTS, DONE, MISSING_ARGUMENTS, NO_SOURCE, NOT_A_MAP,
+    SAMPLE_ECHO, SKIP, case,
     run_in_terminal, unicode_banner,
 )
 
@@ -40,13 +41,21 @@ def folder_contents(h):
 
 
 # --- device names ------------------------------------------------------------
-# Each names a device on Windows, whatever the folder or extension: as the
-# destination it exists already, and nothing may be written to it or made of it.
+# Windows decides which names are devices, and versions differ: up to Windows
+# 10 (and under Wine) "nul.alm" is NUL, on 11 a file. These are devices on
+# every Windows and under Wine: as the destination each exists already, and
+# nothing may be written to it or made of it.
 DEVICE_DESTINATIONS = [
-    "NUL", "nul", "nul.alm", "NUL .alm", "Nul.tar.gz", "nul:", "CON", "con.alm", "PRN", "AUX", "COM1", "com9.alm",
-    "LPT1", "lpt3.txt", "COM\u00b9", "CONOUT$", "conin$", "sub\\nul.alm", "sub/COM1.alm", "\\\\.\\NUL", "//./nul",
-    "\\\\.\\COM1", "\\\\.\\pipe\\kovastep",
+    "NUL", "nul", "CON", "PRN", "AUX", "COM1", "LPT1", "CONOUT$", "conin$", "\\\\.\\NUL", "//./nul", "\\\\.\\COM1",
+    "\\\\.\\pipe\\kovastep",
 ]
+# Devices where Windows up to 10 says so, as Wine does: the tool asks Windows.
+DEVICE_DESTINATIONS_UP_TO_WINDOWS_10 = [
+    "nul.alm", "NUL .alm", "Nul.tar.gz", "nul:", "con.alm", "com9.alm", "lpt3.txt", "sub\\nul.alm", "sub/COM1.alm",
+]
+# Names no Windows takes for a device: the map is written to a file of that
+# name. An extended name is taken literally, also for a reserved name.
+FILE_DESTINATIONS = ["COM0", "lpt0.alm"]
 
 
 @case
@@ -56,10 +65,8 @@ def device_destinations(h):
     os.mkdir(h.path("sub"))
     h.write("taken.alm", b"keep me")
     folder = windows_path(h, h.dir)
-    # The extended form, taken literally by Windows, would make these files;
-    # a stream would be written into a file, a taken one too.
-    names = DEVICE_DESTINATIONS + [f"\\\\?\\{folder}\\nul.alm", f"\\\\?\\{folder}\\sub\\CON",
-                                   "taken.alm:notes", "new.alm:notes"]
+    # A stream would be written into a file, a taken one too.
+    names = DEVICE_DESTINATIONS + DEVICE_DESTINATIONS_UP_TO_WINDOWS_10 + ["taken.alm:notes", "new.alm:notes"]
     h.remember_source("shallow.alm")
     before = folder_contents(h)
     for name in names:
@@ -69,11 +76,22 @@ def device_destinations(h):
             raise CaseFailed(f"destination {name!r}: {failure}")
         if folder_contents(h) != before:
             raise CaseFailed(f"destination {name!r} made {sorted(map(str, folder_contents(h) - before))}")
+    files = [(name, name) for name in FILE_DESTINATIONS] + [
+        (f"\\\\?\\{folder}\\nul.alm", "nul.alm"), (f"\\\\?\\{folder}\\sub\\CON", "sub/CON")]
+    for name, made in files:
+        try:
+            h.expect_run(["shallow.alm", name, "+"], BANNER + CONVERTING + SAMPLE_ECHO["raise"] + DONE, 0)
+            h.expect_file(made, h.read("shallow.raised.alm"))
+        except CaseFailed as failure:
+            raise CaseFailed(f"destination {name!r}: {failure}")
+        os.remove(h.path(made))
 
 
 @case
 def device_sources(h):
-    """NUL reads as an empty file under any of its names, as /dev/null does."""
+    """NUL reads as an empty file under any of its names, as /dev/null does.
+    Any other device (the console, a serial port) is not read at all: it is
+    refused as a source that cannot go back."""
     if windows_only(h):
         return SKIP
     os.mkdir(h.path("sub"))
@@ -83,6 +101,21 @@ def device_sources(h):
         except CaseFailed as failure:
             raise CaseFailed(f"source {name!r}: {failure}")
         h.expect_absent("new.alm")
+    refused = 0
+    for name in ("CONIN$", "CON", "COM1"):
+        done = h.run([name, "new.alm", "+"])
+        if done.returncode == 1 and done.stdout == h.console(BANNER + NO_SOURCE):
+            # No such device here: without a terminal Wine has no console,
+            # and COM1 is the host's first serial port.
+            continue
+        refused += 1
+        try:
+            h.expect_run([name, "new.alm", "+"], BANNER + CONVERTING + CAN_NOT_READ, 1)
+        except CaseFailed as failure:
+            raise CaseFailed(f"source {name!r}: {failure}")
+        h.expect_absent("new.alm")
+    if not refused:
+        raise CaseFailed("none of the devices opened here: the case shows nothing")
 
 
 # --- the names CreateFileW gets ----------------------------------------------
@@ -257,3 +290,105 @@ def console_window_of_its_own(h):
     redirected = run_on_wine_console(h, h.emulator + [h.program], stdout_file=h.path("out.txt"))
     expect_console_run(h, "with output redirected", redirected, b"", 1, False)
     h.expect_file("out.txt", h.console(BANNER + MISSING_ARGUMENTS))
+
+
+# --- maps dropped on the program ---------------------------------------------
+DROP_HEADING = b"\nMaps to convert:\n"
+DROP_QUESTION = b"\nRaise (+) or lower (-) every monster's level? Type + or - and Enter: "
+DROP_NOTHING = b"\nNothing was converted.\n"
+
+
+def drop_on_console(h, args, keys):
+    """Runs the program on Wine's console on a terminal with `args` and types
+    each of `keys` when the question (or "Press Enter") shows once more."""
+    pending = list(keys)
+    shown = []
+
+    def answer(output, pid):
+        screen = as_read_on_terminal(output)
+        asked = screen.count(DROP_QUESTION.strip()) + screen.count(PRESS_ENTER.strip())
+        if pending and asked > len(shown):
+            shown.append(asked)
+            time.sleep(0.3)
+            return pending.pop(0)
+        return None
+
+    output, status = run_in_terminal(h, h.emulator + [h.program] + args, h.env(), answer=answer, quiet=QUIET_LIMIT)
+    return as_read_on_terminal(output), status
+
+
+def drop_listing(paths):
+    return DROP_HEADING + b"".join(b"  " + p.encode() + b"\n" for p in paths)
+
+
+def drop_conversion(path, messages):
+    return b"\n" + path.encode() + messages
+
+
+@case
+def dropped_maps(h):
+    """Maps and folders dropped on the program in a console window of its own
+    are listed, one answer chooses the mode, and each map is converted as
+    "kovastep MAP NAME1.alm MODE" converts it, beside the map. In a shared
+    console the same arguments get the usage."""
+    if windows_only(h):
+        return SKIP
+    os.makedirs(h.path("more/deeper"))
+    os.mkdir(h.path("empty"))
+    for name, like in (("more/b.alm", "shallow.alm"), ("more/a.ALM", "cross.alm"), ("more/deeper/c.alm", "shallow.alm"),
+                       ("more/notes.txt", "shallow.alm"), ("\u0437\u0430\u043c\u043e\u043a.alm", "shallow.alm")):
+        h.write(name, h.read(like))
+    h.write("cross1.alm", b"keep me")
+    for name in ("shallow.alm", "cross.alm", "more/b.alm", "more/a.ALM"):
+        h.remember_source(name)
+    win = {name: windows_path(h, h.path(name)) for name in
+           ("shallow.alm", "cross.alm", "more", "empty", "more/b.alm", "more/a.ALM", "\u0437\u0430\u043c\u043e\u043a.alm")}
+    args = [win["shallow.alm"], win["\u0437\u0430\u043c\u043e\u043a.alm"], win["cross.alm"], win["more"], win["empty"]]
+
+    if not console_is_its_own(h):
+        # The 64-bit side shares the terminal's console, as a command prompt does.
+        run = run_on_wine_console(h, h.emulator + [h.program] + args)
+        expect_console_run(h, "with maps in a shared console", run, unicode_banner() + MISSING_ARGUMENTS, 1, False)
+        for made in ("shallow1.alm", "more/b1.alm", "more/a1.ALM"):
+            h.expect_absent(made)
+        return None
+
+    # An empty line converts nothing, as Esc does. (Wine's console on a
+    # terminal takes a lone Esc for the start of an Alt key, so Esc itself is
+    # shown only by the unit tests of the answer.)
+    screen, status = drop_on_console(h, args, [b"\r", b"\r"])
+    listing = drop_listing([win["shallow.alm"], win["\u0437\u0430\u043c\u043e\u043a.alm"], win["cross.alm"],
+                            win["more"] + "\\a.ALM", win["more"] + "\\b.alm"]) + \
+        b"  " + win["empty"].encode() + b": no maps (.alm) in this folder\n"
+    expected = unicode_banner() + listing + DROP_QUESTION + b"\n" + DROP_NOTHING + PRESS_ENTER + b"\n"
+    if screen != expected or status != 1:
+        raise CaseFailed(f"after an empty line, status {status}, screen\n  {screen!r}\nexpected\n  {expected!r}")
+    for made in ("shallow1.alm", "more/b1.alm", "more/a1.ALM", "\u0437\u0430\u043c\u043e\u043a1.alm"):
+        h.expect_absent(made)
+
+    # A line that is not + or - asks again; then every map is converted but
+    # the one whose new name is taken.
+    screen, status = drop_on_console(h, args, [b"x\r", b"+\r", b"\r"])
+    converted = CONVERTING + SAMPLE_ECHO["raise"] + DONE
+    cross_echo = b"2 3 4 4 4 2 3 4 4 "
+    expected = (unicode_banner() + listing + DROP_QUESTION + b"x\n" + DROP_QUESTION + b"+\n"
+                + drop_conversion(win["shallow.alm"], converted)
+                + drop_conversion(win["\u0437\u0430\u043c\u043e\u043a.alm"], converted)
+                + drop_conversion(win["cross.alm"], CONVERTING + DEST_EXISTS)
+                + drop_conversion(win["more"] + "\\a.ALM", CONVERTING + cross_echo + DONE)
+                + drop_conversion(win["more"] + "\\b.alm", converted)
+                + b"\nMaps converted: 4 of 5.\n" + PRESS_ENTER + b"\n")
+    if screen != expected or status != 1:
+        raise CaseFailed(f"status {status}, screen\n  {screen!r}\nexpected\n  {expected!r}")
+    h.expect_file("cross1.alm", b"keep me")
+    h.expect_absent("more/deeper/c1.alm")
+    # Each new map is what the console program makes of the same map.
+    for source, made in (("shallow.alm", "shallow1.alm"), ("\u0437\u0430\u043c\u043e\u043a.alm",
+                                                          "\u0437\u0430\u043c\u043e\u043a1.alm"),
+                         ("more/a.ALM", "more/a1.ALM"), ("more/b.alm", "more/b1.alm")):
+        done = h.run([source, "reference.alm", "+"])
+        if done.returncode != 0:
+            raise CaseFailed(f"the console program on {source}: status {done.returncode}")
+        h.expect_file(made, h.read("reference.alm"))
+        os.remove(h.path("reference.alm"))
+    h.expect_outcome(subprocess.CompletedProcess([], 0, b"", b""), 0)  # the sources are as they were

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "platform/file_io.h"
 
@@ -20,10 +21,12 @@ struct OpenFile {
 
 struct State {
     std::map<PathString, std::vector<Byte>> files;
+    std::set<PathString> devices;
     std::map<int, OpenFile> open;
     int nextDescriptor = 3;
     FileFaults faults;
     std::size_t openCalls = 0;
+    std::size_t readCalls = 0;
     std::size_t badDescriptorCalls = 0;
 };
 
@@ -73,7 +76,13 @@ const std::vector<Byte>* FakeFiles::contents(const PathString& name) {
     return found == state().files.end() ? nullptr : &found->second;
 }
 
+void FakeFiles::addDevice(const PathString& name, std::vector<Byte> input) {
+    state().files[name] = std::move(input);
+    state().devices.insert(name);
+}
+
 std::size_t FakeFiles::openCalls() { return state().openCalls; }
+std::size_t FakeFiles::readCalls() { return state().readCalls; }
 std::size_t FakeFiles::openDescriptors() { return state().open.size(); }
 std::size_t FakeFiles::badDescriptorCalls() { return state().badDescriptorCalls; }
 
@@ -84,13 +93,14 @@ namespace kovastep::platform {
 using testing::Interruptions;
 using testing::state;
 
-int openForReading(const PathChar* path) {
+OpenedSource openForReading(const PathChar* path) {
     ++state().openCalls;
     if (!state().files.contains(path)) {
         errno = ENOENT;
-        return -1;
+        return {-1, SourceKind::File};
     }
-    return testing::handOut(path, false);
+    const SourceKind kind = state().devices.contains(path) ? SourceKind::Device : SourceKind::File;
+    return {testing::handOut(path, false), kind};
 }
 
 int createExclusively(const PathChar* path) {
@@ -104,6 +114,7 @@ int createExclusively(const PathChar* path) {
 }
 
 IoCount readSome(int fd, Byte* data, std::size_t size) {
+    ++state().readCalls;
     testing::OpenFile* file = testing::openFile(fd);
     if (!file) return -1;
     if (testing::interrupted(*file, Interruptions::Reads)) return -1;

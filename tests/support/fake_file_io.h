@@ -48,10 +48,14 @@ public:
     // No files, no open descriptors, and these faults from now on.
     static void reset(const FileFaults& faults = {});
     static void add(const PathString& name, std::vector<Byte> contents);
+    // A device, such as a serial port, that would give these bytes if read.
+    static void addDevice(const PathString& name, std::vector<Byte> input);
     // The file's bytes, or nullptr when there is no file of that name.
     static const std::vector<Byte>* contents(const PathString& name);
     // Calls that opened or created a file, successful or not.
     static std::size_t openCalls();
+    // Read calls on any descriptor.
+    static std::size_t readCalls();
     // Descriptors handed out and not closed yet.
     static std::size_t openDescriptors();
     // Calls that closed or used a descriptor that was not open.

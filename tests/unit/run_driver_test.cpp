@@ -184,5 +184,20 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- A device as the source --------------------------------------------
+
+// A serial port or the console would keep the first read waiting: the run
+// refuses it where a source that cannot go back is refused, and never reads it.
+TEST(DeviceSourceTest, IsRefusedUnreadBeforeTheDestinationIsCreated) {
+    FakeFiles::reset();
+    FakeFiles::addDevice(pathOf("COM1"), sampleSource());
+    const DriverRun run = runTool("COM1", "new.alm", "+");
+    EXPECT_EQ(run.console, consoleOf({Message::Converting, Message::CanNotRead}));
+    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_EQ(FakeFiles::readCalls(), 0u);
+    EXPECT_EQ(FakeFiles::contents(pathOf("new.alm")), nullptr);
+    EXPECT_EQ(FakeFiles::openDescriptors(), 0u);
+}
+
 }  // namespace
 }  // namespace kovastep

@@ -81,60 +81,17 @@ INSTANTIATE_TEST_SUITE_P(
         {"Volume", L"\\\\?\\C:", Kind::Device, L"\\\\?\\C:"},
         {"VolumeByName", L"\\\\?\\Volume{26a21bda-a627-11d7-9931-806e6f6e6963}\\new.alm", Kind::Device,
          L"\\\\?\\Volume{26a21bda-a627-11d7-9931-806e6f6e6963}\\new.alm"},
-        {"ReservedInFolder", L"C:\\maps\\nul.alm", Kind::Device, L"C:\\maps\\nul.alm"},
-        {"ReservedOnShare", L"\\\\server\\share\\CON", Kind::Device, L"\\\\server\\share\\CON"},
-        {"ReservedExtended", L"\\\\?\\C:\\maps\\NUL", Kind::Device, L"\\\\?\\C:\\maps\\NUL"},
+        // What GetFullPathNameW gives is what Windows makes: on Windows 11
+        // "nul.alm" in a folder is a file, and no Windows has devices on a
+        // share or behind the extended prefix.
+        {"ReservedNameAsAFile", L"C:\\maps\\nul.alm", Kind::DiskPath, L"\\\\?\\C:\\maps\\nul.alm"},
+        {"ReservedNameOnShare", L"\\\\server\\share\\CON", Kind::DiskPath, L"\\\\?\\UNC\\server\\share\\CON"},
+        {"ConsoleNameWithExtension", L"C:\\maps\\conin$.alm", Kind::DiskPath, L"\\\\?\\C:\\maps\\conin$.alm"},
+        {"ReservedNameExtended", L"\\\\?\\C:\\maps\\NUL", Kind::DiskPath, L"\\\\?\\C:\\maps\\NUL"},
         {"ReservedFolderOnTheWay", L"C:\\nul\\new.alm", Kind::DiskPath, L"\\\\?\\C:\\nul\\new.alm"},
         {"Stream", L"C:\\maps\\new.alm:notes", Kind::Stream, L"\\\\?\\C:\\maps\\new.alm:notes"},
         {"MainStream", L"C:\\maps\\new.alm::$DATA", Kind::Stream, L"\\\\?\\C:\\maps\\new.alm::$DATA"},
         {"NotAPath", L"new.alm", Kind::Device, L"new.alm"},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
-
-struct ComponentCase {
-    const char* name;
-    std::wstring component;
-    bool device;
-};
-
-void PrintTo(const ComponentCase& c, std::ostream* os) { *os << c.name; }
-
-class DeviceNameTest : public ::testing::TestWithParam<ComponentCase> {};
-
-TEST_P(DeviceNameTest, KnowsTheReservedNames) {
-    EXPECT_EQ(isDeviceName(GetParam().component), GetParam().device);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Components, DeviceNameTest,
-    ::testing::ValuesIn(std::vector<ComponentCase>{
-        {"Nul", L"NUL", true},
-        {"NulLowerCase", L"nul", true},
-        {"NulWithExtension", L"Nul.alm", true},
-        {"NulWithTwoExtensions", L"NUL.tar.gz", true},
-        {"NulSpaceBeforeDot", L"nul .alm", true},
-        {"NulWithColon", L"nul:", true},
-        {"AuxWithStream", L"aux:stream", true},
-        {"Con", L"CON", true},
-        {"Prn", L"prn.txt", true},
-        {"Com0", L"COM0", true},
-        {"Com1", L"com1", true},
-        {"Com9", L"COM9.alm", true},
-        {"ComSuperscriptOne", L"COM\u00B9", true},
-        {"Lpt0", L"LPT0", true},
-        {"Lpt1", L"LPT1", true},
-        {"Lpt9", L"lpt9.alm", true},
-        {"LptSuperscriptThree", L"LPT\u00B3.alm", true},
-        {"ConsoleInput", L"CONIN$", true},
-        {"ConsoleOutput", L"conout$", true},
-        {"Null", L"null.alm", false},
-        {"Console", L"console.alm", false},
-        {"Com10", L"COM10", false},
-        {"Lpt", L"LPT", false},
-        {"NulUnderscore", L"nul_.alm", false},
-        {"LeadingSpace", L" nul", false},
-        {"ContainsNul", L"anul.alm", false},
-        {"Empty", L"", false},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -201,7 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
         {"Lpt1WithExtension", L"lpt1.txt", Kind::Device, L""},
         {"DeviceNamespaceNul", L"\\\\.\\NUL", Kind::Device, L""},
         {"DeviceNamespaceForwardSlashes", L"//./COM1", Kind::Device, L""},
-        {"ExtendedNul", L"\\\\?\\C:\\maps\\nul", Kind::Device, L""},
+        {"ExtendedNul", L"\\\\?\\C:\\maps\\nul", Kind::DiskPath, L"\\\\?\\C:\\maps\\nul"},
+        // Names no Windows takes for a device.
+        {"Com0", L"COM0", Kind::DiskPath, L"\\\\?\\C:\\windows\\COM0"},
+        {"Lpt0WithExtension", L"lpt0.alm", Kind::DiskPath, L"\\\\?\\C:\\windows\\lpt0.alm"},
+        {"ReservedNameOnShare", L"\\\\server\\share\\CON", Kind::DiskPath, L"\\\\?\\UNC\\server\\share\\CON"},
+        // CreateFileW opens the console for these two names as typed.
+        {"ConsoleInput", L"CONIN$", Kind::Device, L""},
+        {"ConsoleOutput", L"conout$", Kind::Device, L""},
         {"Stream", L"taken.alm:notes", Kind::Stream, L"\\\\?\\C:\\windows\\taken.alm:notes"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
