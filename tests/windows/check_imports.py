@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Reads the import table and PE header of the built Windows program with
 objdump and fails on anything that would stop Windows XP from starting it:
-a DLL that a plain Windows does not have, a kernel32 or msvcrt function that
-came with Vista or later, or a subsystem version above XP's (5.1 for the
-32-bit program, 5.2 for XP x64). It also wants the program marked as aware of
-Terminal Services.
+an import, DLL or function, that is not on the list below, or a subsystem
+version above XP's (5.1 for the 32-bit program, 5.2 for XP x64). It also
+wants the program marked as aware of Terminal Services.
+
+The list is exact, per architecture: every function the programs import, each
+checked against what Windows XP SP3 (32-bit) and XP x64 export. A new import
+fails here until someone has checked it and added it.
 
   check_imports.py --objdump PATH --program PATH
 """
@@ -14,65 +17,44 @@ import re
 import subprocess
 import sys
 
-# DLLs of every Windows from XP on. Anything else (the compiler's runtime
-# DLLs, the universal C runtime, api-ms-win-* sets) would have to ship along.
-SYSTEM_DLLS = {
-    "kernel32.dll", "ntdll.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
-    "shlwapi.dll", "ole32.dll", "oleaut32.dll", "comctl32.dll", "comdlg32.dll", "version.dll", "ws2_32.dll",
-    "wsock32.dll", "winmm.dll", "crypt32.dll", "secur32.dll", "psapi.dll", "imm32.dll",
+# Functions of kernel32.dll that both programs import. Each one's Microsoft
+# Learn page gives Windows 2000 or XP as the minimum supported client
+# (GetConsoleProcessList and GetConsoleWindow: XP and 2000; the rest older).
+KERNEL32_BOTH = {
+    "CloseHandle", "CreateFileW", "CreateSemaphoreW", "DeleteCriticalSection", "EnterCriticalSection",
+    "ExitProcess", "FindClose", "FindFirstFileW", "FindNextFileW", "FlushConsoleInputBuffer", "GetConsoleMode",
+    "GetConsoleProcessList", "GetConsoleWindow", "GetCurrentThreadId", "GetFileAttributesW", "GetFileType",
+    "GetFullPathNameW", "GetLastError", "GetModuleHandleW", "GetProcAddress", "GetStartupInfoW", "GetStdHandle",
+    "GetUserDefaultUILanguage", "InitializeCriticalSection", "IsDBCSLeadByteEx", "LeaveCriticalSection",
+    "LoadLibraryW", "MultiByteToWideChar", "ReadConsoleW", "ReleaseSemaphore", "SetConsoleCtrlHandler",
+    "SetConsoleMode", "SetLastError", "SetUnhandledExceptionFilter", "Sleep", "TlsAlloc", "TlsFree", "TlsGetValue",
+    "TlsSetValue", "VirtualProtect", "VirtualQuery", "WaitForSingleObject", "WideCharToMultiByte", "WriteConsoleW",
 }
-
-# kernel32 functions that Windows XP (SP3, and XP x64) lacks, by family.
-VISTA_AND_LATER_KERNEL32 = {
-    # time
-    "GetTickCount64", "GetSystemTimePreciseAsFileTime", "QueryUnbiasedInterruptTime",
-    "QueryProcessCycleTime", "QueryThreadCycleTime", "QueryIdleProcessorCycleTime",
-    "GetDynamicTimeZoneInformation",
-    # slim reader/writer locks and condition variables
-    "InitializeSRWLock", "AcquireSRWLockExclusive", "AcquireSRWLockShared", "ReleaseSRWLockExclusive",
-    "ReleaseSRWLockShared", "TryAcquireSRWLockExclusive", "TryAcquireSRWLockShared",
-    "InitializeConditionVariable", "SleepConditionVariableCS", "SleepConditionVariableSRW",
-    "WakeConditionVariable", "WakeAllConditionVariable",
-    # one-time initialisation, fiber-local storage
-    "InitOnceInitialize", "InitOnceExecuteOnce", "InitOnceBeginInitialize", "InitOnceComplete",
-    "FlsAlloc", "FlsFree", "FlsGetValue", "FlsSetValue", "IsThreadAFiber",
-    # the ...Ex creators and other synchronisation
-    "CreateEventExA", "CreateEventExW", "CreateMutexExA", "CreateMutexExW", "CreateSemaphoreExA",
-    "CreateSemaphoreExW", "CreateWaitableTimerExW", "SetWaitableTimerEx", "InitializeCriticalSectionEx",
-    "FlushProcessWriteBuffers", "GetCurrentProcessorNumber", "WaitOnAddress", "WakeByAddressSingle",
-    "WakeByAddressAll",
-    # files
-    "GetFileInformationByHandleEx", "SetFileInformationByHandle", "GetFinalPathNameByHandleA",
-    "GetFinalPathNameByHandleW", "CreateSymbolicLinkA", "CreateSymbolicLinkW", "CreateSymbolicLinkTransactedW",
-    "CreateFile2", "CopyFile2", "ReOpenFile", "CancelIoEx", "CancelSynchronousIo", "GetQueuedCompletionStatusEx",
-    "SetFileCompletionNotificationModes", "GetVolumeInformationByHandleW", "FindFirstStreamW", "FindNextStreamW",
-    "GetOverlappedResultEx", "GetNamedPipeClientProcessId",
-    # processes, threads, memory, DLL search
-    "GetThreadId", "GetProcessIdOfThread", "QueryFullProcessImageNameA", "QueryFullProcessImageNameW",
-    "InitializeProcThreadAttributeList", "UpdateProcThreadAttribute", "DeleteProcThreadAttributeList",
-    "CreateRemoteThreadEx", "GetErrorMode", "GetThreadErrorMode", "SetThreadErrorMode", "RaiseFailFastException",
-    "GetCurrentThreadStackLimits", "VirtualAllocExNuma", "GetLargePageMinimum", "PrefetchVirtualMemory",
-    "GetLogicalProcessorInformationEx", "SetDefaultDllDirectories", "AddDllDirectory", "RemoveDllDirectory",
-    "GetProductInfo", "RegisterApplicationRestart", "RegisterApplicationRecoveryCallback",
-    # locale names instead of LCIDs
-    "GetLocaleInfoEx", "LCMapStringEx", "CompareStringEx", "GetUserDefaultLocaleName",
-    "GetSystemDefaultLocaleName", "LocaleNameToLCID", "LCIDToLocaleName", "EnumSystemLocalesEx",
-    "ResolveLocaleName", "IsValidLocaleName", "GetDateFormatEx", "GetTimeFormatEx", "GetNumberFormatEx",
-    "GetNLSVersionEx", "FindNLSStringEx",
-    # console
-    "GetConsoleScreenBufferInfoEx", "SetConsoleScreenBufferInfoEx", "GetCurrentConsoleFontEx",
-    "SetCurrentConsoleFontEx", "GetConsoleHistoryInfo", "SetConsoleHistoryInfo", "GetConsoleOriginalTitleW",
+# The C runtime's start-up and the functions the program calls, in the
+# msvcrt.dll of XP (the runtime of Visual C++ 6 with the additions of XP:
+# _lseeki64 and the ___*_func accessors are there, no "_s" or "_l" function).
+MSVCRT_BOTH = {
+    "__set_app_type", "__setusermatherr", "__wgetmainargs", "__winitenv", "_amsg_exit", "_cexit", "_close",
+    "_errno", "_initterm", "_lseeki64", "_onexit", "_open_osfhandle", "_read", "_write", "abort", "calloc", "exit",
+    "fflush", "fprintf", "fputc", "fputs", "free", "fwrite", "localeconv", "malloc", "memchr", "memcmp", "memcpy",
+    "memmove", "memset", "realloc", "signal", "strcmp", "strerror", "strlen", "strncmp", "vfprintf", "wcslen",
 }
-# Whole families: the thread pool of Vista, psapi moved into kernel32 (7).
-VISTA_AND_LATER_KERNEL32_PATTERN = re.compile(r"Threadpool|^K32")
-
-# msvcrt.dll of XP is the C runtime of Visual C++ 6 with a few additions: no
-# secure "_s" functions, no "_l" locale functions, no 64-bit stream offsets.
-VISTA_AND_LATER_MSVCRT = {
-    "_fseeki64", "_ftelli64", "_get_errno", "_set_errno", "_set_invalid_parameter_handler",
-    "_get_invalid_parameter_handler", "_configthreadlocale", "_create_locale", "_free_locale",
+ALLOWED = {
+    # 32-bit: XP SP3.
+    "PE32": {
+        "kernel32.dll": KERNEL32_BOTH | {"FreeLibrary", "GetModuleHandleA", "LoadLibraryA"},
+        "msvcrt.dll": MSVCRT_BOTH | {"__mb_cur_max", "__p__commode", "__p__fmode", "__p__wcmdln", "_iob", "atoi",
+                                     "setlocale", "strchr"},
+    },
+    # 64-bit: XP x64 (Server 2003 SP1's system DLLs), whose kernel32 has the
+    # x64 unwinding functions the runtime's exception handling calls.
+    "PE32+": {
+        "kernel32.dll": KERNEL32_BOTH | {"RaiseException", "RtlCaptureContext", "RtlLookupFunctionEntry",
+                                         "RtlUnwindEx", "RtlVirtualUnwind", "__C_specific_handler"},
+        "msvcrt.dll": MSVCRT_BOTH | {"___lc_codepage_func", "___mb_cur_max_func", "__iob_func", "_commode", "_fmode",
+                                     "_wcmdln"},
+    },
 }
-VISTA_AND_LATER_MSVCRT_PATTERN = re.compile(r"_s$|_l$")
 
 # The newest subsystem version each Windows XP starts.
 XP_SUBSYSTEM = {"PE32": (5, 1), "PE32+": (5, 2)}
@@ -110,25 +92,21 @@ def main():
     args = parser.parse_args()
 
     dump = subprocess.run([args.objdump, "-p", args.program], check=True, stdout=subprocess.PIPE).stdout.decode()
-    tables = imports(dump)
-    problems = []
-    if "kernel32.dll" not in tables:
-        problems.append("no kernel32.dll import table found: objdump's output changed?")
-    for dll, functions in sorted(tables.items()):
-        if dll not in SYSTEM_DLLS:
-            problems.append(f"imports {dll}, which Windows does not have")
-        if dll == "kernel32.dll":
-            newer = [f for f in functions if f in VISTA_AND_LATER_KERNEL32 or VISTA_AND_LATER_KERNEL32_PATTERN.search(f)]
-        elif dll == "msvcrt.dll":
-            newer = [f for f in functions if f in VISTA_AND_LATER_MSVCRT or VISTA_AND_LATER_MSVCRT_PATTERN.search(f)]
-        else:
-            newer = []
-        problems += [f"imports {f} from {dll}, which Windows XP lacks" for f in newer]
-
     magic = re.search(r"^Magic\s+\S+\s+\((PE32\+?)\)", dump, re.M)
     if not magic:
         raise SystemExit("objdump shows no PE magic")
     kind = magic.group(1)
+    tables = imports(dump)
+    problems = []
+    if "kernel32.dll" not in tables:
+        problems.append("no kernel32.dll import table found: objdump's output changed?")
+    allowed = ALLOWED[kind]
+    for dll, functions in sorted(tables.items()):
+        if dll not in allowed:
+            problems.append(f"imports {dll}, which is not on the list of DLLs a {kind} program may import")
+            continue
+        problems += [f"imports {f} from {dll}, which is not on the list: check it against Windows XP, then add it"
+                     for f in sorted(set(functions) - allowed[dll])]
     subsystem = (int(header_value(dump, "MajorSubsystemVersion")), int(header_value(dump, "MinorSubsystemVersion")))
     if subsystem > XP_SUBSYSTEM[kind]:
         wanted = "%d.%d" % XP_SUBSYSTEM[kind]
