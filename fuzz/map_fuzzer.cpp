@@ -64,6 +64,13 @@ public:
         return 1 + static_cast<std::size_t>(next() % (std::uint64_t{1} << bits));
     }
 
+    // A first block, a grown one and where it grows, as the pass grows its
+    // block on a large map.
+    PassBlocks passBlocks() {
+        const std::size_t first = blockSize();
+        return {first, first + blockSize(), blockSize()};
+    }
+
 private:
     std::uint64_t state_;
 };
@@ -111,12 +118,12 @@ struct Converted {
     std::string echo;
 };
 
-Converted runPass(const MapHeader& header, LevelMode mode, ByteSource& source, std::size_t blockSize,
+Converted runPass(const MapHeader& header, LevelMode mode, ByteSource& source, PassBlocks blocks,
                   PassOutcome expectedOutcome, bool unitsFound) {
     MemorySink sink;
     StringEcho echo;
     ConversionPass pass(header, mode, echo);
-    const PassResult result = pass.run(source, sink, blockSize);
+    const PassResult result = pass.run(source, sink, blocks);
     require(result.outcome == expectedOutcome, "pass outcome");
     if (expectedOutcome == PassOutcome::Completed) {
         require(result.unitsSectionFound == unitsFound, "units section found");
@@ -162,7 +169,7 @@ void checkConversion(const Bytes& input, const MapHeader& header, LevelMode mode
     }
 
     require(source.rewind() == RewindOutcome::Rewound, "rewind");
-    const Converted whole = runPass(header, mode, source, kPassBlockSize, PassOutcome::Completed, unitsFound);
+    const Converted whole = runPass(header, mode, source, kPassBlocks, PassOutcome::Completed, unitsFound);
     const Bytes& out = whole.bytes;
     require(out.size() == input.size(), "output as long as the input");
 
@@ -204,14 +211,14 @@ void checkConversion(const Bytes& input, const MapHeader& header, LevelMode mode
     require(pieces.echo == whole.echo, "convert in pieces echoes differently");
 
     MemorySource again(input);
-    const Converted blocks = runPass(header, mode, again, random.blockSize(), PassOutcome::Completed, unitsFound);
+    const Converted blocks = runPass(header, mode, again, random.passBlocks(), PassOutcome::Completed, unitsFound);
     require(blocks.bytes == out, "run with small blocks differs");
     require(blocks.echo == whole.echo, "run with small blocks echoes differently");
 
     // A read failure keeps every byte before it, converted.
     const std::size_t failAt = static_cast<std::size_t>(random.next() % (input.size() + 1));
     MemorySource failing(input, failAt);
-    const Converted cut = runPass(header, mode, failing, random.blockSize(), PassOutcome::ReadFailed, unitsFound);
+    const Converted cut = runPass(header, mode, failing, random.passBlocks(), PassOutcome::ReadFailed, unitsFound);
     require(cut.bytes.size() == failAt, "bytes before a read failure written");
     require(std::equal(cut.bytes.begin(), cut.bytes.end(), out.begin()), "bytes before a read failure converted");
     require(whole.echo.starts_with(cut.echo), "echo before a read failure");

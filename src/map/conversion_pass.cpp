@@ -1,6 +1,7 @@
 #include "map/conversion_pass.h"
 
 #include <memory>
+#include <new>
 
 namespace kovastep {
 
@@ -36,14 +37,39 @@ void ConversionPass::convert(std::span<Byte> bytes) {
     }
 }
 
-PassResult ConversionPass::run(ByteSource& source, ByteSink& sink, std::size_t blockSize) {
-    // Left uninitialised: every byte used is read into it first. (Plain new,
-    // as make_unique_for_overwrite is missing from emscripten's library.)
-    const std::size_t size = blockSize == 0 ? 1 : blockSize;
-    const std::unique_ptr<Byte[]> block(new Byte[size]);
+namespace {
+
+// A page-aligned block, left uninitialised: every byte used is read into it
+// first.
+class PassBlock {
+public:
+    explicit PassBlock(std::size_t size)
+        : size_(size == 0 ? 1 : size),
+          bytes_(static_cast<Byte*>(::operator new[](size_, std::align_val_t{kPassBlockAlignment}))) {}
+    ~PassBlock() { ::operator delete[](bytes_, std::align_val_t{kPassBlockAlignment}); }
+    PassBlock(const PassBlock&) = delete;
+    PassBlock& operator=(const PassBlock&) = delete;
+
+    std::span<Byte> bytes() const { return {bytes_, size_}; }
+
+private:
+    std::size_t size_;
+    Byte* bytes_;
+};
+
+}  // namespace
+
+PassResult ConversionPass::run(ByteSource& source, ByteSink& sink, PassBlocks blocks) {
+    auto block = std::make_unique<PassBlock>(blocks.first);
+    std::size_t passed = 0;
     for (;;) {
-        const ReadResult read = source.read(std::span(block.get(), size));
-        const std::span<Byte> delivered(block.get(), read.count);
+        if (passed >= blocks.growAfter && block->bytes().size() < blocks.grown) {
+            block.reset();  // the small block goes first: the peak stays one block
+            block = std::make_unique<PassBlock>(blocks.grown);
+        }
+        const ReadResult read = source.read(block->bytes());
+        const std::span<Byte> delivered = block->bytes().first(read.count);
+        passed += read.count;
         convert(delivered);
         // Bytes delivered before a read failure are still written, as a
         // byte-by-byte copy would have written them.

@@ -19,8 +19,23 @@ struct PassResult {
     bool unitsSectionFound;  // meaningful with Completed
 };
 
-// Bytes read and written at a time. The result is the same for any size.
-inline constexpr std::size_t kPassBlockSize = 128 * 1024;
+// Bytes read and written at a time; the result is the same for any sizes. A
+// real map (11 to 330 KB) goes through a first block that costs no more than
+// the map's own pages; past the first MiB the block grows to the size the
+// kernel copies into and out of fastest. From 2 MiB on the page cache falls
+// behind.
+struct PassBlocks {
+    std::size_t first;
+    std::size_t grown;
+    std::size_t growAfter;  // bytes passed before the block grows
+};
+
+inline constexpr PassBlocks kPassBlocks{128 * 1024, 1024 * 1024, 1024 * 1024};
+static_assert(kPassBlocks.first <= kPassBlocks.grown && kPassBlocks.grown < 2 * 1024 * 1024);
+
+// Blocks start on a page: the kernel's copies into and out of a block that
+// does not were two to three times slower.
+inline constexpr std::size_t kPassBlockAlignment = 4096;
 
 class ConversionPass {
 public:
@@ -28,7 +43,11 @@ public:
 
     // Copies the source from its current position to its end into the sink,
     // which is written to but not finished.
-    PassResult run(ByteSource& source, ByteSink& sink, std::size_t blockSize = kPassBlockSize);
+    PassResult run(ByteSource& source, ByteSink& sink, PassBlocks blocks = kPassBlocks);
+    // The same in blocks of one size.
+    PassResult run(ByteSource& source, ByteSink& sink, std::size_t blockSize) {
+        return run(source, sink, PassBlocks{blockSize, blockSize, 0});
+    }
 
     // Converts the next stretch of the map in place, exactly as if its bytes
     // were taken one at a time: read, shown to the locator, edited while the

@@ -9,7 +9,8 @@ import subprocess
 import time
 
 from harness import (
-    BANNER, CAN_NOT_READ, CONVERTING, CaseFailed, DEST_EXISTS, DONE, MISSING_ARGUMENTS, NO_SOURCE, NOT_A_MAP,
+    BANNER, CAN_NOT_READ, CONVERTING, CaseFailed, DEST_EXISTS, DONE, INCORRECT_MODE, MISSING_ARGUMENTS, NO_SOURCE,
+    NOT_A_MAP,
     SAMPLE_ECHO, SKIP, case,
     run_in_terminal, unicode_banner,
 )
@@ -346,9 +347,12 @@ def dropped_maps(h):
     args = [win["shallow.alm"], win["\u0437\u0430\u043c\u043e\u043a.alm"], win["cross.alm"], win["more"], win["empty"]]
 
     if not console_is_its_own(h):
-        # The 64-bit side shares the terminal's console, as a command prompt does.
+        # The 64-bit side shares the terminal's console, as a command prompt
+        # does: the five names get what the command line gives them.
         run = run_on_wine_console(h, h.emulator + [h.program] + args)
-        expect_console_run(h, "with maps in a shared console", run, unicode_banner() + MISSING_ARGUMENTS, 1, False)
+        expect_console_run(h, "with maps in a shared console", run, unicode_banner() + INCORRECT_MODE, 1, False)
+        run = run_on_wine_console(h, h.emulator + [h.program, win["shallow.alm"]])
+        expect_console_run(h, "with a map in a shared console", run, unicode_banner() + MISSING_ARGUMENTS, 1, False)
         for made in ("shallow1.alm", "more/b1.alm", "more/a1.ALM"):
             h.expect_absent(made)
         return None

@@ -23,14 +23,14 @@ struct Converted {
     std::string echo;
 };
 
-Converted runPass(const Bytes& input, const MapHeader& header, LevelMode mode, std::size_t blockSize = kPassBlockSize,
+Converted runPass(const Bytes& input, const MapHeader& header, LevelMode mode, PassBlocks blocks = kPassBlocks,
                   std::size_t failReadAt = MemorySource::kNever,
                   std::size_t sinkCapacity = std::numeric_limits<std::size_t>::max()) {
     MemorySource source(input, failReadAt);
     MemorySink sink(sinkCapacity);
     StringEcho echo;
     ConversionPass pass(header, mode, echo);
-    const PassResult result = pass.run(source, sink, blockSize);
+    const PassResult result = pass.run(source, sink, blocks);
     return {result, sink.bytes(), echo.text()};
 }
 
@@ -48,10 +48,13 @@ Converted referencePass(const Bytes& input, const MapHeader& header, LevelMode m
 
 MapHeader headerOf(const fixture::MapBlueprint& blueprint) { return {blueprint.layout, blueprint.stamp}; }
 
+// Blocks of one size.
+constexpr PassBlocks blocksOf(std::size_t size) { return {size, size, 0}; }
+
 struct SampleCase {
     MapLayout layout;
     LevelMode mode;
-    std::size_t blockSize;
+    PassBlocks blocks;
 };
 
 class SampleMapPassTest : public ::testing::TestWithParam<SampleCase> {};
@@ -60,7 +63,7 @@ TEST_P(SampleMapPassTest, ConvertsEveryUnitAndNothingElse) {
     const SampleCase& c = GetParam();
     const auto units = fixture::sampleUnits(c.layout);
     const fixture::MapBlueprint blueprint = fixture::sampleMap(c.layout);
-    const Converted converted = runPass(fixture::build(blueprint), headerOf(blueprint), c.mode, c.blockSize);
+    const Converted converted = runPass(fixture::build(blueprint), headerOf(blueprint), c.mode, c.blocks);
     EXPECT_EQ(converted.result.outcome, PassOutcome::Completed);
     EXPECT_TRUE(converted.result.unitsSectionFound);
     EXPECT_EQ(converted.bytes, fixture::build(fixture::typicalMap(
@@ -70,12 +73,12 @@ TEST_P(SampleMapPassTest, ConvertsEveryUnitAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(BothLayoutsBothModes, SampleMapPassTest,
                          ::testing::ValuesIn(std::vector<SampleCase>{
-                             {MapLayout::Layout13, LevelMode::Raise, kPassBlockSize},
-                             {MapLayout::Layout13, LevelMode::Lower, kPassBlockSize},
-                             {MapLayout::Layout10, LevelMode::Raise, kPassBlockSize},
-                             {MapLayout::Layout10, LevelMode::Lower, kPassBlockSize},
-                             {MapLayout::Layout13, LevelMode::Raise, 1},
-                             {MapLayout::Layout10, LevelMode::Lower, 7},
+                             {MapLayout::Layout13, LevelMode::Raise, kPassBlocks},
+                             {MapLayout::Layout13, LevelMode::Lower, kPassBlocks},
+                             {MapLayout::Layout10, LevelMode::Raise, kPassBlocks},
+                             {MapLayout::Layout10, LevelMode::Lower, kPassBlocks},
+                             {MapLayout::Layout13, LevelMode::Raise, blocksOf(1)},
+                             {MapLayout::Layout10, LevelMode::Lower, blocksOf(7)},
                          }));
 
 TEST(ConversionPass, MapWithoutUnitsSectionIsCopiedExactly) {
@@ -93,7 +96,7 @@ TEST(ConversionPass, ReadFailureKeepsEveryByteBeforeIt) {
     const Bytes input = fixture::build(blueprint);
     const Bytes expected = referencePass(input, headerOf(blueprint), LevelMode::Raise).bytes;
     for (std::size_t failAt : {std::size_t{0}, std::size_t{1}, std::size_t{9000}, input.size() - 1}) {
-        const Converted converted = runPass(input, headerOf(blueprint), LevelMode::Raise, 4096, failAt);
+        const Converted converted = runPass(input, headerOf(blueprint), LevelMode::Raise, blocksOf(4096), failAt);
         EXPECT_EQ(converted.result.outcome, PassOutcome::ReadFailed) << failAt;
         EXPECT_EQ(converted.bytes, Bytes(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(failAt)));
     }
@@ -102,7 +105,7 @@ TEST(ConversionPass, ReadFailureKeepsEveryByteBeforeIt) {
 TEST(ConversionPass, WriteFailureEndsThePass) {
     const fixture::MapBlueprint blueprint = fixture::sampleMap(MapLayout::Layout10);
     const Bytes input = fixture::build(blueprint);
-    const Converted converted = runPass(input, headerOf(blueprint), LevelMode::Lower, 4096, MemorySource::kNever, 5000);
+    const Converted converted = runPass(input, headerOf(blueprint), LevelMode::Lower, blocksOf(4096), MemorySource::kNever, 5000);
     EXPECT_EQ(converted.result.outcome, PassOutcome::WriteFailed);
     EXPECT_EQ(converted.bytes.size(), 5000u);
 }
@@ -128,13 +131,18 @@ TEST(ConversionPass, SectionSevenHeaderPassesThroughTheEditor) {
     EXPECT_EQ(converted.echo, "4 +");
 }
 
-// The pass in blocks of blockSize gives what the byte-by-byte rules give.
-void expectByteByByteResult(const Bytes& input, const MapHeader& header, LevelMode mode, std::size_t blockSize) {
+std::string describe(PassBlocks blocks) {
+    return "blocks of " + std::to_string(blocks.first) + ", then " + std::to_string(blocks.grown) + " after " +
+           std::to_string(blocks.growAfter);
+}
+
+// The pass in these blocks gives what the byte-by-byte rules give.
+void expectByteByByteResult(const Bytes& input, const MapHeader& header, LevelMode mode, PassBlocks blocks) {
     const Converted expected = referencePass(input, header, mode);
-    const Converted converted = runPass(input, header, mode, blockSize);
-    EXPECT_EQ(converted.bytes, expected.bytes) << "block " << blockSize;
-    EXPECT_EQ(converted.echo, expected.echo) << "block " << blockSize;
-    EXPECT_EQ(converted.result.unitsSectionFound, expected.result.unitsSectionFound) << "block " << blockSize;
+    const Converted converted = runPass(input, header, mode, blocks);
+    EXPECT_EQ(converted.bytes, expected.bytes) << describe(blocks);
+    EXPECT_EQ(converted.echo, expected.echo) << describe(blocks);
+    EXPECT_EQ(converted.result.unitsSectionFound, expected.result.unitsSectionFound) << describe(blocks);
 }
 
 // A header of section `number` (by default 5 to 8) with a first word that
@@ -180,7 +188,7 @@ TEST(ConversionPass, AnyBlockSizeMatchesByteByByteRules) {
             }
             input.insert(input.end(), piece.begin(), piece.end());
         }
-        expectByteByByteResult(input, {layout, stamp}, mode, 1 + random() % 700);
+        expectByteByByteResult(input, {layout, stamp}, mode, blocksOf(1 + random() % 700));
         if (::testing::Test::HasFailure()) FAIL() << "round " << round;
     }
 }
@@ -242,8 +250,87 @@ TEST(ConversionPass, LongUnitsSectionsMatchByteByByteRules) {
             }
             input.insert(input.end(), piece.begin(), piece.end());
         }
-        expectByteByByteResult(input, {layout, stamp}, mode, round % 5 == 0 ? kPassBlockSize : 1 + random() % 5000);
+        expectByteByByteResult(input, {layout, stamp}, mode, round % 5 == 0 ? kPassBlocks : blocksOf(1 + random() % 5000));
         if (::testing::Test::HasFailure()) FAIL() << "round " << round;
+    }
+}
+
+// Units of every level, each record's fields holding the bytes that begin a
+// header or mark a record.
+std::vector<fixture::Unit> unitsOfEveryLevel(std::size_t count) {
+    std::vector<fixture::Unit> units(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        units[i].level = static_cast<Byte>(1 + i % 4);
+        units[i].linked = static_cast<Byte>(0xFE + i);
+        units[i].fixed = static_cast<Byte>(i % 3 ? 0x0A : 0);
+        units[i].closingMark = i % 5 != 4;
+        units[i].x = i % 2 ? 0x07 : 0x80;
+    }
+    return units;
+}
+
+// Records of the layout's size with their marks at 0 and 4 (and 42 in layout
+// 13), levels 1 to 4 at 10 and no zero byte.
+Bytes markedRecords(MapLayout layout, std::size_t count) {
+    const std::size_t size = layout == MapLayout::Layout13 ? 48 : 70;
+    Bytes records;
+    for (std::size_t i = 0; i < count; ++i) {
+        Bytes record(size, 0x11);
+        record[0] = record[4] = 0x80;
+        record[10] = static_cast<Byte>(1 + i % 4);
+        if (layout == MapLayout::Layout13) record[42] = 0x80;
+        records.insert(records.end(), record.begin(), record.end());
+    }
+    return records;
+}
+
+// A units section between its two headers, then bytes that look like records:
+// whole unit records, and marked records each of whose bytes follows a
+// header's first fixed byte. Such a byte comes while a header may be under
+// way, so the pass takes it alone, as the bytes of a window are taken.
+Bytes unitsSectionAndAfter(MapLayout layout, const MapStamp& stamp, std::size_t padding) {
+    Bytes input = fixture::fileHeader(layout, stamp);
+    input.insert(input.end(), padding, 0x11);
+    const std::uint32_t firstWord = layout == MapLayout::Layout13 ? fixture::kLayout13FirstWord : 5;
+    for (const Bytes& piece : {fixture::sectionHeader(stamp, kUnitsSection, 200, firstWord),
+                               fixture::unitRecords(layout, unitsOfEveryLevel(5)),
+                               fixture::sectionHeader(stamp, kUnitsSection + 1, 200, firstWord),
+                               fixture::unitRecords(layout, unitsOfEveryLevel(9))}) {
+        input.insert(input.end(), piece.begin(), piece.end());
+    }
+    const Byte firstFixedByte = layout == MapLayout::Layout13 ? 0x07 : 0x14;
+    for (Byte b : markedRecords(layout, 6)) input.insert(input.end(), {firstFixedByte, b});
+    return input;
+}
+
+// The block grows after the first bytes: with the headers and records moved
+// one byte at a time over a whole grown block, a block boundary falls at every
+// position of each, and the result is still what the byte-by-byte rules give.
+TEST(ConversionPass, GrownBlocksMayEndAtAnyByteOfAHeaderOrRecord) {
+    constexpr PassBlocks kSmallGrowingBlocks{64, 117, 300};
+    for (MapLayout layout : {MapLayout::Layout13, MapLayout::Layout10}) {
+        for (std::size_t shift = 0; shift < kSmallGrowingBlocks.grown; ++shift) {
+            const Bytes input = unitsSectionAndAfter(layout, {0x80, 0x07, 0x00, 0x06}, 300 + shift);
+            expectByteByByteResult(input, {layout, {0x80, 0x07, 0x00, 0x06}}, LevelMode::Raise, kSmallGrowingBlocks);
+            if (::testing::Test::HasFailure()) FAIL() << "shift " << shift;
+        }
+    }
+}
+
+// Bytes after the units section that look like records (pairs of 0x80 four
+// apart, levels 1 to 4) are copied as they are, in blocks of any size.
+TEST(ConversionPass, NothingAfterTheUnitsSectionReachesTheRecordEditor) {
+    for (MapLayout layout : {MapLayout::Layout13, MapLayout::Layout10}) {
+        for (const MapStamp& stamp : {MapStamp{0, 0, 0, 0}, MapStamp{0x80, 0x07, 0x00, 0x06}}) {
+            const Bytes input = unitsSectionAndAfter(layout, stamp, 10);
+            // The rules themselves close the window after the five records.
+            ASSERT_EQ(referencePass(input, {layout, stamp}, LevelMode::Raise).echo,
+                      fixture::echoFor(layout, unitsOfEveryLevel(5), LevelMode::Raise));
+            for (std::size_t size = 1; size <= input.size() + 1; ++size) {
+                expectByteByByteResult(input, {layout, stamp}, LevelMode::Raise, blocksOf(size));
+                if (::testing::Test::HasFailure()) FAIL() << "block of " << size;
+            }
+        }
     }
 }
 
