@@ -1,7 +1,7 @@
 #include "map/conversion_pass.h"
 
+#include <cstdint>
 #include <memory>
-#include <new>
 
 namespace kovastep {
 
@@ -40,21 +40,22 @@ void ConversionPass::convert(std::span<Byte> bytes) {
 namespace {
 
 // A page-aligned block, left uninitialised: every byte used is read into it
-// first.
+// first. Aligned by hand within a plain allocation: the C++17 aligned new
+// would bring in C runtime functions that Windows XP's msvcrt.dll lacks.
 class PassBlock {
 public:
     explicit PassBlock(std::size_t size)
-        : size_(size == 0 ? 1 : size),
-          bytes_(static_cast<Byte*>(::operator new[](size_, std::align_val_t{kPassBlockAlignment}))) {}
-    ~PassBlock() { ::operator delete[](bytes_, std::align_val_t{kPassBlockAlignment}); }
-    PassBlock(const PassBlock&) = delete;
-    PassBlock& operator=(const PassBlock&) = delete;
+        : size_(size == 0 ? 1 : size), storage_(new Byte[size_ + kPassBlockAlignment - 1]) {}
 
-    std::span<Byte> bytes() const { return {bytes_, size_}; }
+    std::span<Byte> bytes() const {
+        const auto address = reinterpret_cast<std::uintptr_t>(storage_.get());
+        const std::size_t skip = (kPassBlockAlignment - address % kPassBlockAlignment) % kPassBlockAlignment;
+        return {storage_.get() + skip, size_};
+    }
 
 private:
     std::size_t size_;
-    Byte* bytes_;
+    std::unique_ptr<Byte[]> storage_;
 };
 
 }  // namespace
