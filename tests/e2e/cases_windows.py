@@ -314,7 +314,10 @@ def drop_on_console(h, args, keys):
             return pending.pop(0)
         return None
 
-    output, status = run_in_terminal(h, h.emulator + [h.program] + args, h.env(), answer=answer, quiet=QUIET_LIMIT)
+    # Wide enough for the longest path of a build folder: the console would
+    # break a longer line where the terminal ends.
+    output, status = run_in_terminal(h, h.emulator + [h.program] + args, h.env(), answer=answer, quiet=QUIET_LIMIT,
+                                     columns=400)
     return as_read_on_terminal(output), status
 
 

@@ -2,13 +2,16 @@
 runs of the program in it, and the table of cases that the area modules fill.
 """
 
+import fcntl
 import os
 import pty
 import resource
 import select
 import shutil
 import signal
+import struct
 import subprocess
+import termios
 import threading
 
 SKIP = 77
@@ -190,13 +193,16 @@ def expect_destination_kept(h, source, destination):
     h.expect_file(destination, b"keep me")
 
 
-def run_in_terminal(h, command, env, answer=None, stdout_file=None, quiet=60):
+def run_in_terminal(h, command, env, answer=None, stdout_file=None, quiet=60, columns=None):
     """Runs a command with its standard output on a pseudo-terminal, or in
     `stdout_file` with the terminal left as its other streams. `answer(output,
     pid)` may give bytes to type on the terminal after each piece of output.
-    A command still running `quiet` seconds after its last output is killed."""
+    A command still running `quiet` seconds after its last output is killed.
+    `columns` makes the terminal that wide, so that long lines do not wrap."""
     pid, master = pty.fork()
     if pid == 0:
+        if columns:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, columns, 0, 0))
         os.chdir(h.dir)
         if stdout_file:
             os.dup2(os.open(stdout_file, os.O_WRONLY | os.O_CREAT | os.O_TRUNC), 1)
