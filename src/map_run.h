@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "map/conversion_pass.h"
 #include "map/map_types.h"
 #include "map/unit_record_editor.h"
 #include "messages.h"
@@ -19,5 +21,16 @@ using DestinationFactory = std::function<std::unique_ptr<ByteSink>()>;
 // before the destination is finished.
 int runMapConversion(std::unique_ptr<ByteSource> source, LevelMode mode, const DestinationFactory& createDestination,
                      RunOutput& output, LevelObserver* observer = nullptr);
+
+// The two ends of that run, for a caller that feeds the pass itself (the web
+// page, block by block as the browser reads the file).
+
+// The header check on the source's first bytes and its messages, up to
+// "Converting in progress... ": the header when the pass may begin.
+std::optional<MapHeader> startMapConversion(ByteSource& source, RunOutput& output);
+
+// The message for the pass's outcome and the destination's finish, or the
+// verdict; returns the exit status.
+int endMapConversion(const PassResult& pass, WriteOutcome destinationFinished, RunOutput& output);
 
 }  // namespace kovastep

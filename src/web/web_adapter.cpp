@@ -1,13 +1,17 @@
-// What the page's script calls: one map in, converted as the console program
-// would convert it, and everything that run showed out. The functions work on
-// one map at a time; JavaScript reads the results out of this module's memory.
+// What the page's script calls: one map fed in block by block as the browser
+// reads it, converted as the console program would convert it, and
+// everything that run showed out. The functions work on one map at a time;
+// JavaScript reads the results out of this module's memory.
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "exit_status.h"
 #include "map_run.h"
 #include "messages.h"
-#include "web/map_buffer.h"
 
 namespace kovastep::web {
 
@@ -58,9 +62,32 @@ public:
     std::vector<Byte> levelsAfter;
 };
 
-MapBuffer map;
+// The block the page copies each slice of the file into, and the run over
+// them: the map itself never needs to be in this module's memory whole.
+std::unique_ptr<Byte[]> block;
+std::size_t blockSize = 0;
 RunRecord record;
-bool destinationWritten = false;
+std::optional<ConversionPass> pass;
+
+// The first bytes as the header check reads them.
+class HeadSource final : public ByteSource {
+public:
+    explicit HeadSource(std::span<const Byte> head) : head_(head) {}
+    ReadResult read(std::span<Byte> out) override {
+        const std::size_t count = std::min(out.size(), head_.size() - given_);
+        std::copy_n(head_.begin() + static_cast<std::ptrdiff_t>(given_), count, out.begin());
+        given_ += count;
+        return {count, count == out.size() ? ReadStatus::Delivered : ReadStatus::End};
+    }
+    RewindOutcome rewind() override {
+        given_ = 0;
+        return RewindOutcome::Rewound;
+    }
+
+private:
+    std::span<const Byte> head_;
+    std::size_t given_ = 0;
+};
 
 }  // namespace
 
@@ -71,33 +98,45 @@ using namespace kovastep::web;
 
 extern "C" {
 
-// Makes room for a map of `size` bytes and returns where the page copies it,
-// or null when this browser can not give that much memory.
-Byte* kovastep_map_buffer(std::size_t size) {
-    record = RunRecord();
-    destinationWritten = false;
-    return map.reserve(size) ? map.bytes().data() : nullptr;
+// Where the page copies the next slice of the file, of `size` bytes at most;
+// null when this browser gives no more memory.
+Byte* kovastep_block(std::size_t size) {
+    if (blockSize < size || !block) {
+        // One byte at least, so that an empty file has a place too.
+        block.reset(new (std::nothrow) Byte[std::max<std::size_t>(size, 1)]);
+        blockSize = block ? size : 0;
+    }
+    return block.get();
 }
 
-// Converts the map in the buffer, raising levels for mode 0 and lowering
-// them for 1. Returns the exit status the console program would return.
-int kovastep_convert(int mode) {
+// A new run on the file's first `size` bytes (40, or the whole file when it
+// is shorter), raising levels for mode 0 and lowering them for 1: the header
+// check and its messages. Returns 1 when the file is to be fed from its first
+// byte on, block by block; 0 when the run has ended (exit status 1).
+int kovastep_start(int mode, std::size_t size) {
     record = RunRecord();
-    destinationWritten = false;
-    const LevelMode levelMode = mode == 0 ? LevelMode::Raise : LevelMode::Lower;
-    return runMapConversion(
-        map.source(), levelMode,
-        [] {
-            destinationWritten = true;
-            return map.sink();
-        },
-        record, &record);
+    pass.reset();
+    HeadSource head(std::span(block.get(), size));
+    const std::optional<MapHeader> header = startMapConversion(head, record);
+    if (!header) return 0;
+    pass.emplace(*header, mode == 0 ? LevelMode::Raise : LevelMode::Lower, record, &record);
+    return 1;
 }
 
-// The destination as written, or null when the run created none. A failed
-// run's destination is left out: the console program would leave a part.
-const Byte* kovastep_destination() { return destinationWritten ? map.written().data() : nullptr; }
-std::size_t kovastep_destination_size() { return map.written().size(); }
+// Converts the next `size` bytes of the file, in the block, in place.
+void kovastep_convert_block(std::size_t size) {
+    if (pass) pass->convert(std::span(block.get(), size));
+}
+
+// Ends the run once every block is fed (`readFailed` 0) or when the browser
+// could not read a slice (1); returns the exit status.
+int kovastep_end(int readFailed) {
+    if (!pass) return kExitFailure;
+    const PassOutcome outcome = readFailed ? PassOutcome::ReadFailed : PassOutcome::Completed;
+    const int status = endMapConversion({outcome, pass->unitsSectionFound()}, WriteOutcome::Written, record);
+    pass.reset();
+    return status;
+}
 
 std::size_t kovastep_message_count() { return record.messages.size(); }
 int kovastep_message(std::size_t index) { return record.messages[index]; }
@@ -117,7 +156,11 @@ const Byte* kovastep_levels_after() { return record.levelsAfter.data(); }
 const char* kovastep_banner() { return bannerText().data(); }
 std::size_t kovastep_banner_size() { return bannerText().size(); }
 
-// Gives back the map's memory once the page has copied the result out.
-void kovastep_release() { map.reserve(0); }
+// Gives back what the run kept once the page has copied it out.
+void kovastep_release() {
+    record = RunRecord();
+    block.reset();
+    blockSize = 0;
+}
 
 }  // extern "C"

@@ -1,7 +1,9 @@
 // One map in one mode through the WebAssembly module under Node, against the
 // Linux program on the same map: exit status, every byte printed after the
-// banner, the destination byte for byte; and what only the module tells:
-// the messages by name and each monster's level before and after.
+// banner, the destination byte for byte, in the page's slices of 1 MiB and in
+// slices of an odd size that cut headers and records anywhere; and what only
+// the module tells: the messages by name and each monster's level before and
+// after. The module's memory stays at a few MiB.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { loadModule, mapPath, parseArguments, runLinux } from './linux.mjs';
@@ -28,16 +30,27 @@ const { map, mode } = options;
 const kovastep = await loadModule(options.module);
 const source = mapPath(options, map);
 const linux = runLinux(options, source, mode, kovastep.bannerBytes(), `${map}.${mode}`);
-const web = kovastep.convertMap(new Uint8Array(readFileSync(source)), mode);
+const MOST_MODULE_MEMORY = 32 << 20;
+const ODD_SLICE = 4093;
 
-assert.equal(web.status, linux.status, 'exit status');
-assert.ok(Buffer.from(web.transcript, 'latin1').equals(linux.transcript),
-  `output after the banner:\n${JSON.stringify(web.transcript.slice(0, 300))}\nLinux:\n${JSON.stringify(linux.transcript.toString('latin1').slice(0, 300))}`);
-if (linux.destination === null) {
-  assert.equal(web.destination, null, 'the module wrote a destination the Linux program did not');
-} else {
-  assert.ok(web.destination && Buffer.from(web.destination).equals(linux.destination), 'destination bytes');
+const file = new Blob([readFileSync(source)]);
+let web;
+for (const slice of [undefined, ODD_SLICE]) {
+  web = await kovastep.convertFile(file, mode, slice);
+  const slices = slice ? `slices of ${slice}` : 'slices of 1 MiB';
+  assert.equal(web.status, linux.status, `${slices}: exit status`);
+  assert.ok(Buffer.from(web.transcript, 'latin1').equals(linux.transcript),
+    `${slices}: output after the banner:\n${JSON.stringify(web.transcript.slice(0, 300))}\nLinux:\n${JSON.stringify(linux.transcript.toString('latin1').slice(0, 300))}`);
+  // A failed run offers no destination, where the Linux program may leave a part.
+  if (linux.status !== 0) {
+    assert.equal(web.destination, null, `${slices}: a destination after a failure`);
+  } else {
+    assert.ok(web.destination && Buffer.from(await web.destination.arrayBuffer()).equals(linux.destination),
+      `${slices}: destination bytes`);
+  }
 }
+assert.ok(kovastep.memoryBytes() <= MOST_MODULE_MEMORY,
+  `the module's memory grew to ${kovastep.memoryBytes()} bytes on a map of ${file.size}`);
 
 assert.deepEqual(web.messages.map((m) => m.id), EXPECTED[map], 'messages');
 assert.equal(web.transcript.replace(web.echo, ''), web.messages.map((m) => m.text).join(''),

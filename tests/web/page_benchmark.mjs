@@ -1,8 +1,10 @@
 // Times the page in headless Chromium: from pressing Raise to every result
 // shown (each file read, converted by the module, its result and download
 // link made), for one map and for 20 maps at once; medians of several runs
-// after one to warm up. Prints the figures; exits non-zero on a missed target.
-//   node page_benchmark.mjs --page kovastep.html --map MAP.alm --work DIR [--chromium PATH] [--runs N]
+// after one to warm up; and a large map (300 MB) once, for its time and how far
+// the module's memory grew. Prints the figures; exits non-zero on a missed target.
+//   node page_benchmark.mjs --page kovastep.html --map MAP.alm --large-map MAP.alm --work DIR
+//                           [--chromium PATH] [--runs N]
 import { copyFileSync, mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -14,6 +16,7 @@ const MOST_PAGE_BYTES = 300 * 1024;
 const MOST_ONE_MAP_MS = 50;
 const MOST_TWENTY_MAPS_MS = 1000;
 const MAPS_AT_ONCE = 20;
+const MOST_MODULE_MEMORY = 32 << 20;
 
 const options = parseArguments(process.argv.slice(2));
 const runs = Number(options.runs ?? 9);
@@ -75,7 +78,7 @@ const browser = await launch(chromiumPath(options.chromium), userDataDir);
 try {
   const page = await browser.newPage();
   const pageUrl = pathToFileURL(path.resolve(options.page)).href;
-  const problems = watch(page, pageUrl);
+  const problems = await watch(page, pageUrl);
   await page.goto(pageUrl);
   await page.waitForFunction(() => document.body.dataset.ready === 'true');
   const mapKiB = statSync(options.map).size / 1024;
@@ -83,6 +86,15 @@ try {
   judge('page size', pageBytes, MOST_PAGE_BYTES, 'bytes');
   judge(`one ${mapKiB.toFixed(0)} KiB map`, await timeFiles(page, [options.map]), MOST_ONE_MAP_MS, 'ms');
   judge(`${MAPS_AT_ONCE} such maps`, await timeFiles(page, many), MOST_TWENTY_MAPS_MS, 'ms');
+  if (options['large-map']) {
+    const input = await page.$('input#maps');
+    await input.uploadFile(options['large-map']);
+    const ms = await timePress(page);
+    const mb = statSync(options['large-map']).size / 1e6;
+    console.log(`  a ${mb.toFixed(0)} MB map: ${ms.toFixed(0)} ms (${(mb / (ms / 1000)).toFixed(0)} MB/s), reported`);
+    const memory = Number(await page.evaluate(() => document.body.dataset.moduleMemory));
+    judge(`the module's memory after the ${mb.toFixed(0)} MB map`, memory / (1 << 20), MOST_MODULE_MEMORY / (1 << 20), 'MiB');
+  }
   if (problems.length) throw new Error(problems.join('\n'));
 } finally {
   await browser.close();

@@ -1,0 +1,32 @@
+// Writes the page as one file: the template with its style and one script,
+// made of the module, the zip library and the page's own script, put in
+// place. The page's security policy names that script and that style by their
+// hashes, so that no other script or style could ever run in it.
+//   node inline_page.mjs --template T --style S --module M --zip Z --zip-licence L --page-script P
+//                        --version V --output O
+import { createHash } from 'node:crypto';
+import { readFileSync, writeFileSync } from 'node:fs';
+
+const options = {};
+for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].slice(2)] = process.argv[i + 1];
+const read = (name) => readFileSync(options[name], 'utf8');
+
+// Inside a script element the text "</script" would end it early.
+const inScript = (text) => text.replaceAll('</script', '<\\/script');
+const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+
+const zipLicence = read('zip-licence').trim().split('\n').map((line) => ` * ${line}`.trimEnd()).join('\n');
+const script = '\n' + [
+  inScript(read('module')),
+  `/*\n * fflate, inlined to write the "Save all" zip:\n${zipLicence}\n */\n${inScript(read('zip'))}`,
+  inScript(read('page-script')),
+].join('\n') + '\n';
+const style = '\n' + read('style');
+
+const page = read('template')
+  .replaceAll('@KOVASTEP_VERSION@', options.version)
+  .replace('@KOVASTEP_SCRIPT_HASH@', hash(script))
+  .replace('@KOVASTEP_STYLE_HASH@', hash(style))
+  .replace('@KOVASTEP_STYLE@', () => style)
+  .replace('@KOVASTEP_SCRIPT@', () => script);
+writeFileSync(options.output, page);
