@@ -83,6 +83,8 @@ std::wstring convertedMapName(std::wstring_view mapPath) {
         return converted.append(L"1").append(kMapExtension);
     }
     std::wstring converted(mapPath.substr(0, start + dot));
+    // A name that is only an extension (".alm") gets a stem, as the page gives it.
+    if (dot == 0) converted.append(L"map");
     return converted.append(L"1").append(name.substr(dot));
 }
 

@@ -15,7 +15,7 @@ namespace kovastep {
 
 // The new map's name beside the source: the stem, "1", then the source's own
 // extension ("castle.alm" gives "castle1.alm"); a name without an extension
-// gets "1.alm".
+// gets "1.alm", and one that is only an extension (".alm") "map1.alm".
 std::wstring convertedMapName(std::wstring_view mapPath);
 
 // The maps of a folder from the names of the files directly inside it: those

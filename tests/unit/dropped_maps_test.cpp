@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"EndsInADot", L"C:\\maps\\castle.", L"C:\\maps\\castle1.alm"},
         {"DotsInTheStem", L"C:\\maps\\my.old.castle.alm", L"C:\\maps\\my.old.castle1.alm"},
         {"DotInTheFolderOnly", L"C:\\my.maps\\castle", L"C:\\my.maps\\castle1.alm"},
-        {"OnlyAnExtension", L"C:\\maps\\.alm", L"C:\\maps\\1.alm"},
+        {"OnlyAnExtension", L"C:\\maps\\.alm", L"C:\\maps\\map1.alm"},
         {"ForwardSlashes", L"C:/my.maps/castle", L"C:/my.maps/castle1.alm"},
         {"DriveRelative", L"C:castle.alm", L"C:castle1.alm"},
         {"Cyrillic", L"C:\\\u041A\u0430\u0440\u0442\u044B\\\u0417\u0430\u043C\u043E\u043A.alm",
