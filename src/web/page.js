@@ -194,8 +194,13 @@
     return name.slice(0, at) + ' (' + number + ')' + name.slice(at);
   }
 
-  // Counts in thousands read with the language's digit groups.
-  function number(count) { return count.toLocaleString(language === 'ru' ? 'ru-RU' : 'en-US'); }
+  // Counts in thousands read with the language's digit groups. One formatter
+  // a language: making one is dearer than using it.
+  var formats = {};
+  function number(count) {
+    if (!formats[language]) formats[language] = new Intl.NumberFormat(language === 'ru' ? 'ru-RU' : 'en-US');
+    return formats[language].format(count);
+  }
 
   function element(name, className, text) {
     var made = document.createElement(name);
