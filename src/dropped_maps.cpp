@@ -1,6 +1,7 @@
 #include "dropped_maps.h"
 
 #include <algorithm>
+#include <compare>
 
 #include "ascii_case.h"
 #include "exit_status.h"
@@ -56,12 +57,9 @@ std::u32string trimmed(const std::u32string& line) {
 // Name order as a user reads it in a folder: the letters A to Z without regard
 // to case, then as written, so that the order never depends on the system.
 bool comesBefore(const std::wstring& a, const std::wstring& b) {
-    const auto folded = [](wchar_t c) { return lowerAscii(c); };
-    const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                                   [&](wchar_t x, wchar_t y) { return folded(x) < folded(y); });
-    const bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
-                                                      [&](wchar_t x, wchar_t y) { return folded(x) < folded(y); });
-    return less || (!greater && a < b);
+    const auto order = std::lexicographical_compare_three_way(
+        a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) { return lowerAscii(x) <=> lowerAscii(y); });
+    return order != 0 ? order < 0 : a < b;
 }
 
 // One piece of the drop mode's text, shown at once.

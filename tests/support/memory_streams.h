@@ -1,5 +1,5 @@
-// In-memory byte source and sink for tests; either can be made to fail at a
-// chosen byte.
+// In-memory byte source and sink for tests, either can be made to fail at a
+// chosen byte; and the echo and console text kept as strings.
 #pragma once
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "map/map_types.h"
 
 namespace kovastep::testing {
@@ -62,6 +63,17 @@ public:
 private:
     std::size_t capacity_;
     std::vector<Byte> bytes_;
+};
+
+// Console text kept as written, for the driver and the drop mode.
+class CapturedOutput final : public ConsoleOutput {
+public:
+    void write(std::string_view text) override { text_ += text; }
+    void flush() override {}
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
 };
 
 class StringEcho final : public EchoSink {

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "exit_status.h"
+#include "memory_streams.h"
 
 namespace kovastep {
 namespace {
+
+using testing::CapturedOutput;
 
 // Failures show the names, in ASCII with every other character as "?".
 std::string ascii(std::wstring_view text) {
@@ -127,16 +130,6 @@ INSTANTIATE_TEST_SUITE_P(
         {"Cyrillic", U"\u0434\r", Answer::AskAgain, "\u0434\n"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
-
-class CapturedOutput final : public ConsoleOutput {
-public:
-    void write(std::string_view text) override { text_ += text; }
-    void flush() override {}
-    const std::string& text() const { return text_; }
-
-private:
-    std::string text_;
-};
 
 struct Conversion {
     std::wstring source;

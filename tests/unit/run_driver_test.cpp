@@ -6,9 +6,12 @@
 
 #include "fake_file_io.h"
 #include "map_fixture.h"
+#include "memory_streams.h"
 
 namespace kovastep {
 namespace {
+
+using testing::CapturedOutput;
 
 using fixture::Bytes;
 using testing::CreatedFileClose;
@@ -16,16 +19,6 @@ using testing::FakeFiles;
 using testing::FileFaults;
 using testing::Interruptions;
 using testing::pathOf;
-
-class CapturedOutput final : public ConsoleOutput {
-public:
-    void write(std::string_view text) override { text_ += text; }
-    void flush() override {}
-    const std::string& text() const { return text_; }
-
-private:
-    std::string text_;
-};
 
 struct DriverRun {
     int status;
