@@ -111,7 +111,6 @@ void Console::banner() {
 }
 
 void Console::message(Message message) {
-    lastMessage_ = message;
     output_.write(messageText(message));
     output_.flush();
 }

@@ -97,13 +97,9 @@ public:
     void text(std::string_view utf8);
     void flush();
 
-    // The last message printed: a run's verdict once it is over.
-    std::optional<Message> lastMessage() const { return lastMessage_; }
-
 private:
     ConsoleOutput& output_;
     FrameStyle style_;
-    std::optional<Message> lastMessage_;
 };
 
 }  // namespace kovastep

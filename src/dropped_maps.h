@@ -1,6 +1,7 @@
 // Maps dropped on the program (or sent to it with Explorer's "Send to"): the
 // program lists them, asks once whether to raise or lower, and converts each
-// map as "kovastep MAP NAME1.alm MODE" would, beside the map.
+// map as "kovastep MAP NAME1.alm MODE" would, beside the map, then says what
+// became of each one.
 #pragma once
 
 #include <optional>
@@ -10,6 +11,8 @@
 
 #include "console.h"
 #include "map/map_types.h"
+#include "map_verdict.h"
+#include "platform/windows_console.h"
 
 namespace kovastep {
 
@@ -18,13 +21,22 @@ namespace kovastep {
 // gets "1.alm", and one that is only an extension (".alm") "map1.alm".
 std::wstring convertedMapName(std::wstring_view mapPath);
 
-// The maps of a folder from the names of the files directly inside it: those
-// ending in ".alm" in any case, in name order (the letters A to Z without
-// regard to case).
-std::vector<std::wstring> mapsInFolder(std::vector<std::wstring> fileNames);
+// The twin of a new name that is taken, as the page names twins:
+// "castle1.alm" with 2 gives "castle1 (2).alm".
+std::wstring twinMapName(std::wstring_view convertedPath, unsigned number);
+
+// A file whose name ends in ".alm", in any case.
+bool isMapName(std::wstring_view fileName);
 
 // A path and a name inside it, with one separator between.
 std::wstring pathInFolder(std::wstring_view folder, std::wstring_view name);
+
+// The folder part of a path, without its last separator ("C:\maps" of
+// "C:\maps\castle.alm"; "C:\" of "C:\castle.alm").
+std::wstring_view folderOf(std::wstring_view path);
+
+// The name after the last separator.
+std::wstring_view nameOf(std::wstring_view path);
 
 // UTF-16 (or, where wchar_t is wider, UTF-32) text as UTF-8, for the console.
 std::string utf8Of(std::wstring_view text);
@@ -40,15 +52,52 @@ enum class DropLanguage {
 DropLanguage dropLanguageFor(unsigned short languageId);
 
 enum class DropText {
-    MapsHeading,      // "Maps to convert:"
-    FolderWithoutMaps,  // after a folder's name
+    MapsHeading,          // "Maps to convert:"
+    FolderWithoutMaps,    // after a folder's name
+    FolderMapsBelowOnly,  // after a folder's name: maps only in its sub-folders
+    SubFoldersNotSearched,
+    InTemporaryFolder,    // after a map's name in the list
+    TemporaryFolderAdvice,
     Question,
     NothingConverted,  // the question was not answered
     NoMaps,            // nothing to ask about
+    NewMap,            // before the new map's name
+    CopiedUnchanged,   // before the copy's name
+    NotConverted,      // before the reason
     MapsConverted,     // before "N of M."
+    CountOf,           // between N and M
+    NotConvertedHeading,
+    NotWritableAdvice,
+    PressEnter,
 };
 
+// Only characters that a raster font of the language's console code page has
+// (437 or 866), and lines of 80 columns at most.
 std::string_view dropText(DropText text, DropLanguage language);
+
+// Why a map was not converted, or was copied unchanged, in the player's words.
+enum class MapProblem {
+    None,  // converted
+    NoUnitsSection,
+    NotAMap,
+    NotSupported,
+    CanNotOpen,
+    CanNotRead,
+    NameTaken,
+    FolderNotWritable,
+    DiskFull,
+    FolderMissing,
+    CanNotCreate,
+    Incomplete,  // the new map was begun and not finished
+    InTemporaryFolder,
+    Failed,  // anything else
+};
+
+MapProblem problemOf(const MapVerdict& verdict);
+
+// The reason on one line: the map's folder and the new map's name are named
+// where the player needs them.
+std::string problemText(MapProblem problem, DropLanguage language, std::wstring_view map, std::wstring_view newMap);
 
 // What the user answered to the question.
 enum class Answer {
@@ -73,17 +122,31 @@ private:
     std::u32string line_;
 };
 
+using platform::DiskEntry;
+using platform::DiskEntryKind;
+
 // What the drop mode needs from the system.
 class DropHost {
 public:
     virtual ~DropHost() = default;
-    // The names of the files (not folders) directly inside a folder.
-    virtual std::vector<std::wstring> filesInFolder(const std::wstring& folder) = 0;
+    // The files and folders directly inside a folder.
+    virtual std::vector<DiskEntry> folderEntries(const std::wstring& folder) = 0;
+    // The full path of a name, as the system makes it.
+    virtual std::wstring fullPath(const std::wstring& path) = 0;
+    // Whether anything of that name exists (a file, a folder, a device).
+    virtual bool exists(const std::wstring& path) = 0;
+    // Two full paths name one file when their keys are equal: the system's
+    // own comparison, every alphabet without regard to case.
+    virtual std::wstring sameNameKey(const std::wstring& fullPath) = 0;
+    // Explorer's order of two names: below, at or above 0.
+    virtual int compareNames(const std::wstring& a, const std::wstring& b) = 0;
+    // The user's temporary folder as a full path, or empty.
+    virtual std::wstring temporaryFolder() = 0;
     // The next key typed, or nothing at the end of input.
     virtual std::optional<char32_t> readKey() = 0;
     // One map converted as the command line would convert it; the console
-    // shows its messages. Gives the message that ended the run.
-    virtual Message convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode) = 0;
+    // shows its messages.
+    virtual MapVerdict convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode) = 0;
 };
 
 enum class DroppedKind {
@@ -96,8 +159,8 @@ struct DroppedItem {
     DroppedKind kind;
 };
 
-// The whole drop mode after the banner: lists, asks, converts. Returns the
-// exit status: 0 when every map ended with "Done!", otherwise 1.
+// The whole drop mode after the banner: lists, asks, converts, sums up.
+// Returns the exit status: 0 when every map ended with "Done!", otherwise 1.
 int runDroppedMaps(const std::vector<DroppedItem>& dropped, DropLanguage language, DropHost& host, Console& console);
 
 }  // namespace kovastep

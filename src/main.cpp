@@ -1,6 +1,6 @@
 #include "platform/process_start.h"
 #ifdef _WIN32
-#include "platform/console_window.h"
+#include "windows_run.h"
 #endif
 #include "run_driver.h"
 
@@ -13,7 +13,7 @@ int _dowildcard = 0;
 // Wide arguments: every file name Windows allows reaches the program whole.
 int wmain(int argc, wchar_t* argv[]) {
     kovastep::prepareProcess();
-    return kovastep::platform::runInConsoleWindow(argc, argv);
+    return kovastep::runWindowsProgram(argc, argv);
 }
 #else
 int main(int argc, char* argv[]) {

@@ -10,6 +10,7 @@
 #include "map/conversion_pass.h"
 #include "map/map_types.h"
 #include "map/unit_record_editor.h"
+#include "map_verdict.h"
 #include "messages.h"
 
 namespace kovastep {
@@ -17,20 +18,24 @@ namespace kovastep {
 // Creates the destination, or gives null when it can not be created new.
 using DestinationFactory = std::function<std::unique_ptr<ByteSink>()>;
 
-// Returns the exit status. The source is released as soon as the pass is over,
-// before the destination is finished.
-int runMapConversion(std::unique_ptr<ByteSource> source, LevelMode mode, const DestinationFactory& createDestination,
+// Returns the message that ended the run. The source is released as soon as
+// the pass is over, before the destination is finished.
+Message runMapConversion(std::unique_ptr<ByteSource> source, LevelMode mode, const DestinationFactory& createDestination,
                      RunOutput& output, LevelObserver* observer = nullptr);
 
 // The two ends of that run, for a caller that feeds the pass itself (the web
 // page, block by block as the browser reads the file).
 
 // The header check on the source's first bytes and its messages, up to
-// "Converting in progress... ": the header when the pass may begin.
-std::optional<MapHeader> startMapConversion(ByteSource& source, RunOutput& output);
+// "Converting in progress... ".
+struct MapStart {
+    std::optional<MapHeader> header;        // set when the pass may begin
+    Message failure = Message::CanNotRead;  // the message printed when not
+};
+MapStart startMapConversion(ByteSource& source, RunOutput& output);
 
-// The message for the pass's outcome and the destination's finish, or the
-// verdict; returns the exit status.
-int endMapConversion(const PassResult& pass, WriteOutcome destinationFinished, RunOutput& output);
+// Prints the message for the pass's outcome and the destination's finish, or
+// the verdict, and returns it.
+Message endMapConversion(const PassResult& pass, WriteOutcome destinationFinished, RunOutput& output);
 
 }  // namespace kovastep

@@ -1,5 +1,6 @@
 #include "run_driver.h"
 
+#include <cerrno>
 #include <optional>
 #include <string_view>
 
@@ -29,24 +30,39 @@ bool sameNameIgnoringCase(const PathChar* a, const PathChar* b) {
 // The echo of a block is made as the block is converted, just before it is
 // written: shown then, it is on the console while the file takes the block,
 // however long that takes, at the cost of one console write a block at most.
+// A failed write notes what the system said, for the drop mode's reason.
 class EchoShownBeforeWrite final : public ByteSink {
 public:
-    EchoShownBeforeWrite(std::unique_ptr<ByteSink> sink, Console& console) : sink_(std::move(sink)), console_(console) {}
+    EchoShownBeforeWrite(std::unique_ptr<ByteSink> sink, Console& console, DestinationProblem& problem)
+        : sink_(std::move(sink)), console_(console), problem_(problem) {}
 
     WriteOutcome write(std::span<const Byte> bytes) override {
         console_.flush();
-        return sink_->write(bytes);
+        return noted(sink_->write(bytes));
     }
-    WriteOutcome finish() override { return sink_->finish(); }
+    WriteOutcome finish() override { return noted(sink_->finish()); }
 
 private:
+    WriteOutcome noted(WriteOutcome outcome) {
+        if (outcome == WriteOutcome::Failed && problem_ == DestinationProblem::None) {
+            problem_ = destinationProblemFor(errno);
+        }
+        return outcome;
+    }
+
     std::unique_ptr<ByteSink> sink_;
     Console& console_;
+    DestinationProblem& problem_;
 };
 
 int fail(Console& console, Message message) {
     console.message(message);
     return kExitFailure;
+}
+
+MapVerdict failMap(Console& console, Message message) {
+    console.message(message);
+    return {message};
 }
 
 }  // namespace
@@ -63,33 +79,40 @@ int runDriver(int argc, const PathChar* const argv[], Console& console) {
         console.message(Message::IncorrectMode);
         return fail(console, Message::SampleCross);
     }
-    return convertMap(argv[1], argv[2], *mode, console);
+    return exitStatusFor(convertMap(argv[1], argv[2], *mode, console).message);
 }
 
-int convertMap(const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode, Console& console) {
+MapVerdict convertMap(const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode, Console& console) {
     if (sameNameIgnoringCase(sourcePath, destinationPath)) {
-        return fail(console, Message::SameNames);
+        return failMap(console, Message::SameNames);
     }
 
     std::unique_ptr<FileSource> source = FileSource::open(sourcePath);
     if (!source) {
-        return fail(console, Message::NoSource);
+        return failMap(console, Message::NoSource);
     }
     // A serial port or the console could keep the first read waiting for
     // ever; it is refused where a source that cannot go back is, unread.
     if (source->kind() == platform::SourceKind::Device) {
         console.message(Message::Converting);
-        return fail(console, Message::CanNotRead);
+        return failMap(console, Message::CanNotRead);
     }
 
-    return runMapConversion(
+    DestinationProblem problem = DestinationProblem::None;
+    const Message message = runMapConversion(
         std::move(source), mode,
-        [destinationPath, &console]() -> std::unique_ptr<ByteSink> {
+        [destinationPath, &console, &problem]() -> std::unique_ptr<ByteSink> {
             std::unique_ptr<FileSink> file = FileSink::createNew(destinationPath);
-            if (!file) return nullptr;
-            return std::make_unique<EchoShownBeforeWrite>(std::move(file), console);
+            if (!file) {
+                problem = destinationProblemFor(errno);
+                return nullptr;
+            }
+            return std::make_unique<EchoShownBeforeWrite>(std::move(file), console, problem);
         },
         console);
+    // Only a failed destination has a problem to tell.
+    if (message != Message::DestExists && message != Message::CanNotWrite) problem = DestinationProblem::None;
+    return {message, problem};
 }
 
 StandardConsole::StandardConsole() : StandardConsole(chooseConsole(platform::standardOutputKind())) {}

@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "exit_status.h"
+#include "map_verdict.h"
 #include "platform/path_char.h"
 
 namespace kovastep {
@@ -18,7 +19,7 @@ int runDriver(int argc, const PathChar* const argv[]);
 
 // One map, from the comparison of the two names on, as the command line
 // "kovastep SOURCE DESTINATION MODE" converts it, without the banner.
-int convertMap(const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode, Console& console);
+MapVerdict convertMap(const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode, Console& console);
 
 // Standard output as the run finds it, chosen once, before the banner.
 class StandardConsole {

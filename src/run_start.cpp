@@ -14,13 +14,9 @@ ClosingPrompt closingPromptFor(const ConsoleStart& start) {
     return isConsoleOfItsOwn(start) ? ClosingPrompt::PressEnter : ClosingPrompt::None;
 }
 
-bool isCompleteCommand(int argc, const PathChar* const argv[]) {
-    return argc >= 4 && (argv[3][0] == '+' || argv[3][0] == '-');
-}
-
 RunKind runKindFor(const ConsoleStart& start, bool completeCommand, std::span<const NameOnDisk> arguments) {
     const bool allExist = !arguments.empty() && std::none_of(arguments.begin(), arguments.end(), [](NameOnDisk name) {
-        return name == NameOnDisk::Missing;
+        return name != NameOnDisk::File && name != NameOnDisk::Folder;
     });
     return isConsoleOfItsOwn(start) && !completeCommand && allExist ? RunKind::DroppedMaps : RunKind::CommandLine;
 }

@@ -4,6 +4,7 @@
 #include <io.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/file_io.h"
@@ -23,6 +24,28 @@ int descriptorFor(HANDLE handle, int flags) {
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
     if (fd < 0) CloseHandle(handle);
     return fd;
+}
+
+// errno for why a file could not be created, as the C runtime would set it.
+int errnoForCreate(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return EEXIST;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT: return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_NETPATH: return ENOENT;
+        default: return EIO;
+    }
+}
+
+int refuseCreate(int error) {
+    errno = error;
+    return -1;
 }
 
 // Other programs may go on reading and writing either file, as with the C
@@ -52,15 +75,16 @@ OpenedSource openForReading(const PathChar* path) {
 // not, instead of having its target created.
 int createExclusively(const PathChar* path) {
     const std::optional<WindowsName> name = windowsNameFor(path);
-    if (!name || name->kind != WindowsNameKind::DiskPath) return -1;
+    if (!name) return refuseCreate(ENOENT);
+    if (name->kind != WindowsNameKind::DiskPath) return refuseCreate(EEXIST);
     const HANDLE handle = CreateFileW(name->name.c_str(), GENERIC_WRITE, kShareMode, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return -1;
+    if (handle == INVALID_HANDLE_VALUE) return refuseCreate(errnoForCreate(GetLastError()));
     // Whatever else opened (a device this Windows still takes a plain name
     // for, a pipe or mailslot on a share) is closed before a byte is written.
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
-        return -1;
+        return refuseCreate(EEXIST);
     }
     return descriptorFor(handle, _O_WRONLY);
 }

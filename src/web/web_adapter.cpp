@@ -117,9 +117,9 @@ int kovastep_start(int mode, std::size_t size) {
     record = RunRecord();
     pass.reset();
     HeadSource head(std::span(block.get(), size));
-    const std::optional<MapHeader> header = startMapConversion(head, record);
-    if (!header) return 0;
-    pass.emplace(*header, mode == 0 ? LevelMode::Raise : LevelMode::Lower, record, &record);
+    const MapStart start = startMapConversion(head, record);
+    if (!start.header) return 0;
+    pass.emplace(*start.header, mode == 0 ? LevelMode::Raise : LevelMode::Lower, record, &record);
     return 1;
 }
 
@@ -133,7 +133,8 @@ void kovastep_convert_block(std::size_t size) {
 int kovastep_end(int readFailed) {
     if (!pass) return kExitFailure;
     const PassOutcome outcome = readFailed ? PassOutcome::ReadFailed : PassOutcome::Completed;
-    const int status = endMapConversion({outcome, pass->unitsSectionFound()}, WriteOutcome::Written, record);
+    const int status =
+        exitStatusFor(endMapConversion({outcome, pass->unitsSectionFound()}, WriteOutcome::Written, record));
     pass.reset();
     return status;
 }

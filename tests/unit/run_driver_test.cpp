@@ -192,5 +192,41 @@ TEST(DeviceSourceTest, IsRefusedUnreadBeforeTheDestinationIsCreated) {
     EXPECT_EQ(FakeFiles::openDescriptors(), 0u);
 }
 
+// ---- One map's verdict, for the drop mode ------------------------------
+
+struct VerdictCase {
+    const char* name;
+    bool destinationTaken;
+    CreatedFileClose close;
+    MapVerdict verdict;
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* out) { *out << c.name; }
+
+class MapVerdictTest : public ::testing::TestWithParam<VerdictCase> {};
+
+// The message that ended the run and, for a destination that failed, what
+// the system said of it.
+TEST_P(MapVerdictTest, FromTheConversionItself) {
+    const VerdictCase& c = GetParam();
+    FakeFiles::reset({.createdFileClose = c.close});
+    FakeFiles::add(pathOf("map.alm"), sampleSource());
+    if (c.destinationTaken) FakeFiles::add(pathOf("new.alm"), {'x'});
+    CapturedOutput output;
+    Console console(output, FrameStyle::CodePage437);
+    const testing::PathString source = pathOf("map.alm"), destination = pathOf("new.alm");
+    EXPECT_EQ(convertMap(source.c_str(), destination.c_str(), LevelMode::Raise, console), c.verdict);
+    EXPECT_EQ(output.text().substr(output.text().size() - messageText(c.verdict.message).size()),
+              messageText(c.verdict.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verdicts, MapVerdictTest,
+    ::testing::ValuesIn(std::vector<VerdictCase>{
+        {"Done", false, CreatedFileClose::Succeeds, {Message::Done}},
+        {"DestinationTaken", true, CreatedFileClose::Succeeds, {Message::DestExists, DestinationProblem::Exists}},
+        {"CloseFails", false, CreatedFileClose::Fails, {Message::CanNotWrite, DestinationProblem::Other}},
+    }));
+
 }  // namespace
 }  // namespace kovastep

@@ -62,9 +62,9 @@ class RunKindTest : public ::testing::TestWithParam<RunKindCase> {};
 
 TEST_P(RunKindTest, DroppedMapsOnlyInAConsoleOfItsOwnAndOnlyExistingNames) {
     const RunKindCase& c = GetParam();
-    std::vector<std::basic_string<PathChar>> args{{'k'}};
+    std::vector<std::wstring> args{L"k"};
     for (const char* arg : c.args) args.emplace_back(arg, arg + std::char_traits<char>::length(arg));
-    std::vector<const PathChar*> argv;
+    std::vector<const wchar_t*> argv;
     for (const auto& arg : args) argv.push_back(arg.c_str());
     const bool command = isCompleteCommand(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(runKindFor(c.start, command, c.names), c.kind);
@@ -94,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"InACommandPrompt", kCommandPrompt, {"C:\\a.alm"}, {Name::File}, RunKind::CommandLine},
         {"Redirected", kRedirected, {"C:\\a.alm"}, {Name::File}, RunKind::CommandLine},
         {"StartedHidden", kHidden, {"C:\\a.alm"}, {Name::File}, RunKind::CommandLine},
+        // A device or a stream is no map: the names get the usage.
+        {"ADeviceAmongMaps", kFromExplorer, {"C:\\a.alm", "COM1"}, {Name::File, Name::Device}, RunKind::CommandLine},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -20,12 +20,14 @@ import sys
 # Functions of kernel32.dll that both programs import. Each one's Microsoft
 # Learn page gives Windows 2000 or XP as the minimum supported client
 # (GetConsoleProcessList and GetConsoleWindow: XP and 2000; the rest older).
+# StrCmpLogicalW (shlwapi.dll 5.5, XP) is not imported: the drop mode loads it
+# from the system folder, so the command line starts without shlwapi.
 KERNEL32_BOTH = {
-    "CloseHandle", "CreateFileW", "CreateSemaphoreW", "DeleteCriticalSection", "EnterCriticalSection",
+    "CloseHandle", "CompareStringW", "CreateFileW", "CreateSemaphoreW", "DeleteCriticalSection", "EnterCriticalSection",
     "ExitProcess", "FindClose", "FindFirstFileW", "FindNextFileW", "FlushConsoleInputBuffer", "GetConsoleMode",
     "GetConsoleProcessList", "GetConsoleWindow", "GetCurrentThreadId", "GetFileAttributesW", "GetFileType",
-    "GetFullPathNameW", "GetLastError", "GetModuleHandleW", "GetProcAddress", "GetStartupInfoW", "GetStdHandle",
-    "GetUserDefaultUILanguage", "InitializeCriticalSection", "IsDBCSLeadByteEx", "LeaveCriticalSection",
+    "GetFullPathNameW", "GetLastError", "GetLongPathNameW", "GetSystemDirectoryW", "GetTempPathW", "GetModuleHandleW", "GetProcAddress", "GetStartupInfoW", "GetStdHandle",
+    "GetUserDefaultUILanguage", "InitializeCriticalSection", "IsDBCSLeadByteEx", "LCMapStringW", "LeaveCriticalSection",
     "LoadLibraryW", "MultiByteToWideChar", "ReadConsoleW", "ReleaseSemaphore", "SetConsoleCtrlHandler",
     "SetConsoleMode", "SetLastError", "SetUnhandledExceptionFilter", "Sleep", "TlsAlloc", "TlsFree", "TlsGetValue",
     "TlsSetValue", "VirtualProtect", "VirtualQuery", "WaitForSingleObject", "WideCharToMultiByte", "WriteConsoleW",

@@ -1,0 +1,178 @@
+#include "platform/windows_console.h"
+
+#include <windows.h>
+
+#include "platform/windows_path.h"
+
+namespace kovastep::platform {
+
+namespace {
+
+// The status Ctrl+C and Ctrl+Break end the process with; -1 for none.
+volatile LONG interruptStatus = -1;
+
+BOOL WINAPI onConsoleEvent(DWORD event) {
+    const LONG armed = interruptStatus;
+    const ConsoleEvent kind = event == CTRL_C_EVENT       ? ConsoleEvent::CtrlC
+                              : event == CTRL_BREAK_EVENT ? ConsoleEvent::CtrlBreak
+                                                          : ConsoleEvent::Other;
+    const std::optional<int> status = interruptExit(kind, armed < 0 ? std::nullopt : std::optional<int>(armed));
+    if (!status) return FALSE;
+    ExitProcess(static_cast<UINT>(*status));
+}
+
+using CompareLogically = int(WINAPI*)(const wchar_t*, const wchar_t*);
+
+// StrCmpLogicalW, from shlwapi.dll (there since XP), loaded only when maps
+// are dropped: the command line starts without it. By its full path, so that
+// no DLL of that name beside the program or the maps is loaded instead.
+CompareLogically logicalComparison() {
+    static const CompareLogically compare = []() -> CompareLogically {
+        wchar_t system[MAX_PATH + 1];
+        const UINT length = GetSystemDirectoryW(system, MAX_PATH + 1);
+        if (length == 0 || length > MAX_PATH) return nullptr;
+        const std::wstring path = std::wstring(system, length) + L"\\shlwapi.dll";
+        const HMODULE shlwapi = LoadLibraryW(path.c_str());
+        if (!shlwapi) return nullptr;
+        return reinterpret_cast<CompareLogically>(reinterpret_cast<void*>(GetProcAddress(shlwapi, "StrCmpLogicalW")));
+    }();
+    return compare;
+}
+
+class RealWindowsConsole final : public WindowsConsole {
+public:
+    StartupInformation startupInformation() override {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        GetStartupInfoW(&startup);
+        return {startup.dwFlags, startup.wShowWindow};
+    }
+
+    bool isConsole(StandardStream stream) override {
+        DWORD mode = 0;
+        return GetConsoleMode(handleOf(stream), &mode) != 0;
+    }
+
+    unsigned long consoleProcessCount() override {
+        // With room for two the count is exact for one; for more it is the
+        // room they would need, which is more than one all the same.
+        DWORD processes[2];
+        return GetConsoleProcessList(processes, 2);
+    }
+
+    bool consoleHasWindow() override { return GetConsoleWindow() != nullptr; }
+
+    unsigned short userInterfaceLanguage() override { return GetUserDefaultUILanguage(); }
+
+    DiskEntryKind entryKind(const std::wstring& typed) override {
+        const std::optional<WindowsName> name = windowsNameFor(typed.c_str());
+        if (!name) return DiskEntryKind::Missing;
+        if (name->kind != WindowsNameKind::DiskPath) return DiskEntryKind::Device;
+        const DWORD attributes = GetFileAttributesW(name->name.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return DiskEntryKind::Missing;
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? DiskEntryKind::Folder : DiskEntryKind::File;
+    }
+
+    std::vector<DiskEntry> folderEntries(const std::wstring& folder) override {
+        std::vector<DiskEntry> entries;
+        const std::optional<WindowsName> name = windowsNameFor(folder.c_str());
+        if (!name || name->kind != WindowsNameKind::DiskPath) return entries;
+        std::wstring pattern = name->name;
+        if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+        pattern += L'*';
+        WIN32_FIND_DATAW found;
+        const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return entries;
+        do {
+            const std::wstring_view entry = found.cFileName;
+            if (entry == L"." || entry == L"..") continue;
+            const bool folderEntry = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            entries.push_back({found.cFileName, folderEntry ? DiskEntryKind::Folder : DiskEntryKind::File});
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        return entries;
+    }
+
+    std::wstring fullPath(const std::wstring& typed) override {
+        const DWORD needed = GetFullPathNameW(typed.c_str(), 0, nullptr, nullptr);
+        if (needed == 0) return typed;
+        std::wstring full(needed, L'\0');
+        const DWORD made = GetFullPathNameW(typed.c_str(), needed, full.data(), nullptr);
+        if (made == 0 || made >= needed) return typed;
+        full.resize(made);
+        return full;
+    }
+
+    std::wstring upperCase(const std::wstring& name) override {
+        if (name.empty()) return name;
+        std::wstring upper(name.size(), L'\0');
+        const int made = LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, name.c_str(), static_cast<int>(name.size()),
+                                      upper.data(), static_cast<int>(upper.size()));
+        if (made <= 0) return name;
+        upper.resize(static_cast<std::size_t>(made));
+        return upper;
+    }
+
+    int compareLogically(const std::wstring& a, const std::wstring& b) override {
+        if (const CompareLogically compare = logicalComparison()) return compare(a.c_str(), b.c_str());
+        // Without it, names in the user's order without regard to case.
+        return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                              static_cast<int>(b.size())) -
+               CSTR_EQUAL;
+    }
+
+    // In its long form: TMP often holds a short name ("C:\Users\ANNAKO~1\..."),
+    // and Explorer passes long ones.
+    std::wstring temporaryFolder() override {
+        wchar_t folder[MAX_PATH + 1];
+        const DWORD made = GetTempPathW(MAX_PATH + 1, folder);
+        if (made == 0 || made > MAX_PATH) return {};
+        wchar_t longFolder[MAX_PATH + 1];
+        const DWORD lengthened = GetLongPathNameW(folder, longFolder, MAX_PATH + 1);
+        if (lengthened == 0 || lengthened > MAX_PATH) return fullPath(std::wstring(folder, made));
+        return fullPath(std::wstring(longFolder, lengthened));
+    }
+
+    void flushInput() override { FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE)); }
+
+    std::optional<wchar_t> readKey() override {
+        const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+        DWORD mode = 0;
+        const bool moded = GetConsoleMode(input, &mode) != 0;
+        if (moded) SetConsoleMode(input, ENABLE_PROCESSED_INPUT);
+        wchar_t typed = 0;
+        DWORD got = 0;
+        const bool read = ReadConsoleW(input, &typed, 1, &got, nullptr) && got == 1;
+        if (moded) SetConsoleMode(input, mode);
+        if (!read) return std::nullopt;
+        return typed;
+    }
+
+    bool readLine() override {
+        wchar_t typed[64];
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadConsoleW(GetStdHandle(STD_INPUT_HANDLE), typed, sizeof typed / sizeof typed[0], &got, nullptr) ||
+                got == 0) {
+                return false;
+            }
+            if (std::wstring_view(typed, got).find_first_of(L"\r\n") != std::wstring_view::npos) return true;
+        }
+    }
+
+    void setInterruptStatus(std::optional<int> status) override {
+        InterlockedExchange(&interruptStatus, status ? *status : -1);
+        SetConsoleCtrlHandler(onConsoleEvent, status ? TRUE : FALSE);
+    }
+
+private:
+    static HANDLE handleOf(StandardStream stream) {
+        return GetStdHandle(stream == StandardStream::Input ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<WindowsConsole> openWindowsConsole() { return std::make_unique<RealWindowsConsole>(); }
+
+}  // namespace kovastep::platform
