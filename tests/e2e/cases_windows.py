@@ -4,12 +4,13 @@ the names CreateFileW gets, and its console on a terminal, through Wine.
 
 import os
 import re
+import shutil
 import struct
 import subprocess
 import time
 
 from harness import (
-    BANNER, CAN_NOT_READ, CONVERTING, CaseFailed, DEST_EXISTS, DONE, INCORRECT_MODE, MISSING_ARGUMENTS, NO_SOURCE,
+    BANNER, CAN_NOT_READ, CONVERTING, CaseFailed, DEST_EXISTS, DONE, INCORRECT_MODE, MISSING_ARGUMENTS, NO_CHANGES, NO_SOURCE,
     NOT_A_MAP,
     SAMPLE_ECHO, SKIP, case,
     run_in_terminal, unicode_banner,
@@ -297,9 +298,11 @@ def console_window_of_its_own(h):
 DROP_HEADING = b"\nMaps to convert:\n"
 DROP_QUESTION = b"\nRaise (+) or lower (-) every monster's level? Type + or - and Enter: "
 DROP_NOTHING = b"\nNothing was converted.\n"
+CROSS_ECHO = b"2 3 4 4 4 2 3 4 4 "
+CONVERTED = CONVERTING + SAMPLE_ECHO["raise"] + DONE
 
 
-def drop_on_console(h, args, keys):
+def drop_on_console(h, args, keys, env=None, question=DROP_QUESTION, press_enter=PRESS_ENTER):
     """Runs the program on Wine's console on a terminal with `args` and types
     each of `keys` when the question (or "Press Enter") shows once more."""
     pending = list(keys)
@@ -307,7 +310,7 @@ def drop_on_console(h, args, keys):
 
     def answer(output, pid):
         screen = as_read_on_terminal(output)
-        asked = screen.count(DROP_QUESTION.strip()) + screen.count(PRESS_ENTER.strip())
+        asked = screen.count(question.strip()) + screen.count(press_enter.strip())
         if pending and asked > len(shown):
             shown.append(asked)
             time.sleep(0.3)
@@ -316,38 +319,85 @@ def drop_on_console(h, args, keys):
 
     # Wide enough for the longest path of a build folder: the console would
     # break a longer line where the terminal ends.
-    output, status = run_in_terminal(h, h.emulator + [h.program] + args, h.env(), answer=answer, quiet=QUIET_LIMIT,
-                                     columns=400)
+    output, status = run_in_terminal(h, h.emulator + [h.program] + args, env or h.env(), answer=answer,
+                                     quiet=QUIET_LIMIT, columns=400)
     return as_read_on_terminal(output), status
 
 
-def drop_listing(paths):
-    return DROP_HEADING + b"".join(b"  " + p.encode() + b"\n" for p in paths)
+def expect_drop(h, label, args, keys, expected, status, env=None, question=DROP_QUESTION, press_enter=PRESS_ENTER):
+    screen, got = drop_on_console(h, args, keys, env, question, press_enter)
+    # Enter, echoed by the console, ends the last line.
+    expected += press_enter + b"\n"
+    if screen != expected or got != status:
+        h.write("actual.screen", screen)
+        h.write("expected.screen", expected)
+        raise CaseFailed(f"{label}: status {got}, screen\n  {screen!r}\nexpected\n  {expected!r}")
 
 
-def drop_conversion(path, messages):
-    return b"\n" + path.encode() + messages
+def drop_listing(paths, heading=DROP_HEADING):
+    return heading + b"".join(b"  " + p.encode() + b"\n" for p in paths)
+
+
+def dropped_map(path, messages, outcome):
+    """A map's lines: its path, the tool's own messages, the drop's line."""
+    return b"\n" + path.encode() + messages + outcome + b"\n"
+
+
+def new_map(name):
+    return b"New map: " + name.encode()
+
+
+def converted_count(done, of):
+    return f"\nMaps converted: {done} of {of}.\n".encode()
+
+
+def expect_made_as_console_makes(h, pairs, mode="+"):
+    """Each new map is what the console program makes of the same map."""
+    for source, made in pairs:
+        done = h.run([source, "reference.alm", mode])
+        if done.returncode != 0:
+            raise CaseFailed(f"the console program on {source}: status {done.returncode}")
+        try:
+            h.expect_file(made, h.read("reference.alm"))
+        finally:
+            os.remove(h.path("reference.alm"))
+
+
+def drop_mode_only(h):
+    """The drop mode needs a console of the program's own: Wine's 32-bit side."""
+    if windows_only(h):
+        return True
+    if not console_is_its_own(h):
+        print("skipped: Wine's 64-bit side shares the terminal's console")
+        return True
+    return False
+
+
+CASTLE = "\u0437\u0430\u043c\u043e\u043a"  # a map named in Cyrillic
 
 
 @case
 def dropped_maps(h):
     """Maps and folders dropped on the program in a console window of its own
-    are listed, one answer chooses the mode, and each map is converted as
-    "kovastep MAP NAME1.alm MODE" converts it, beside the map. In a shared
-    console the same arguments get the usage."""
+    are listed in Explorer's order, one answer chooses the mode, and each map
+    is converted as "kovastep MAP NAME1.alm MODE" converts it, beside the
+    map; a new name that is taken gets " (2)" and the file of that name is
+    kept. In a shared console the same arguments get the usage."""
     if windows_only(h):
         return SKIP
     os.makedirs(h.path("more/deeper"))
+    os.makedirs(h.path("more/old.alm"))
     os.mkdir(h.path("empty"))
     for name, like in (("more/b.alm", "shallow.alm"), ("more/a.ALM", "cross.alm"), ("more/deeper/c.alm", "shallow.alm"),
-                       ("more/notes.txt", "shallow.alm"), ("\u0437\u0430\u043c\u043e\u043a.alm", "shallow.alm")):
+                       ("more/old.alm/d.alm", "shallow.alm"), ("more/notes.txt", "shallow.alm"),
+                       (CASTLE + ".alm", "shallow.alm")):
         h.write(name, h.read(like))
     h.write("cross1.alm", b"keep me")
     for name in ("shallow.alm", "cross.alm", "more/b.alm", "more/a.ALM"):
         h.remember_source(name)
     win = {name: windows_path(h, h.path(name)) for name in
-           ("shallow.alm", "cross.alm", "more", "empty", "more/b.alm", "more/a.ALM", "\u0437\u0430\u043c\u043e\u043a.alm")}
-    args = [win["shallow.alm"], win["\u0437\u0430\u043c\u043e\u043a.alm"], win["cross.alm"], win["more"], win["empty"]]
+           ("shallow.alm", "cross.alm", "more", "empty", CASTLE + ".alm")}
+    args = [win["shallow.alm"], win[CASTLE + ".alm"], win["cross.alm"], win["more"], win["empty"]]
 
     if not console_is_its_own(h):
         # The 64-bit side shares the terminal's console, as a command prompt
@@ -363,39 +413,180 @@ def dropped_maps(h):
     # An empty line converts nothing, as Esc does. (Wine's console on a
     # terminal takes a lone Esc for the start of an Alt key, so Esc itself is
     # shown only by the unit tests of the answer.)
-    screen, status = drop_on_console(h, args, [b"\r", b"\r"])
-    listing = drop_listing([win["shallow.alm"], win["\u0437\u0430\u043c\u043e\u043a.alm"], win["cross.alm"],
+    listing = drop_listing([win["cross.alm"], win["shallow.alm"], win[CASTLE + ".alm"],
                             win["more"] + "\\a.ALM", win["more"] + "\\b.alm"]) + \
         b"  " + win["empty"].encode() + b": no maps (.alm) in this folder\n"
-    expected = unicode_banner() + listing + DROP_QUESTION + b"\n" + DROP_NOTHING + PRESS_ENTER + b"\n"
-    if screen != expected or status != 1:
-        raise CaseFailed(f"after an empty line, status {status}, screen\n  {screen!r}\nexpected\n  {expected!r}")
-    for made in ("shallow1.alm", "more/b1.alm", "more/a1.ALM", "\u0437\u0430\u043c\u043e\u043a1.alm"):
+    expect_drop(h, "after an empty line", args, [b"\r", b"\r"],
+                unicode_banner() + listing + DROP_QUESTION + b"\n" + DROP_NOTHING, 1)
+    for made in ("shallow1.alm", "more/b1.alm", "more/a1.ALM", CASTLE + "1.alm", "cross1 (2).alm"):
         h.expect_absent(made)
 
-    # A line that is not + or - asks again; then every map is converted but
-    # the one whose new name is taken.
-    screen, status = drop_on_console(h, args, [b"x\r", b"+\r", b"\r"])
-    converted = CONVERTING + SAMPLE_ECHO["raise"] + DONE
-    cross_echo = b"2 3 4 4 4 2 3 4 4 "
+    # A line that is not + or - asks again; then every map is converted.
     expected = (unicode_banner() + listing + DROP_QUESTION + b"x\n" + DROP_QUESTION + b"+\n"
-                + drop_conversion(win["shallow.alm"], converted)
-                + drop_conversion(win["\u0437\u0430\u043c\u043e\u043a.alm"], converted)
-                + drop_conversion(win["cross.alm"], CONVERTING + DEST_EXISTS)
-                + drop_conversion(win["more"] + "\\a.ALM", CONVERTING + cross_echo + DONE)
-                + drop_conversion(win["more"] + "\\b.alm", converted)
-                + b"\nMaps converted: 4 of 5.\n" + PRESS_ENTER + b"\n")
-    if screen != expected or status != 1:
-        raise CaseFailed(f"status {status}, screen\n  {screen!r}\nexpected\n  {expected!r}")
+                + dropped_map(win["cross.alm"], CONVERTING + CROSS_ECHO + DONE, new_map("cross1 (2).alm"))
+                + dropped_map(win["shallow.alm"], CONVERTED, new_map("shallow1.alm"))
+                + dropped_map(win[CASTLE + ".alm"], CONVERTED, new_map(CASTLE + "1.alm"))
+                + dropped_map(win["more"] + "\\a.ALM", CONVERTING + CROSS_ECHO + DONE, new_map("a1.ALM"))
+                + dropped_map(win["more"] + "\\b.alm", CONVERTED, new_map("b1.alm"))
+                + converted_count(5, 5))
+    expect_drop(h, "after +", args, [b"x\r", b"+\r", b"\r"], expected, 0)
     h.expect_file("cross1.alm", b"keep me")
     h.expect_absent("more/deeper/c1.alm")
-    # Each new map is what the console program makes of the same map.
-    for source, made in (("shallow.alm", "shallow1.alm"), ("\u0437\u0430\u043c\u043e\u043a.alm",
-                                                          "\u0437\u0430\u043c\u043e\u043a1.alm"),
-                         ("more/a.ALM", "more/a1.ALM"), ("more/b.alm", "more/b1.alm")):
-        done = h.run([source, "reference.alm", "+"])
-        if done.returncode != 0:
-            raise CaseFailed(f"the console program on {source}: status {done.returncode}")
-        h.expect_file(made, h.read("reference.alm"))
-        os.remove(h.path("reference.alm"))
+    h.expect_absent("more/old.alm/d1.alm")
+    h.expect_absent("more/old1.alm")
+    expect_made_as_console_makes(h, (("cross.alm", "cross1 (2).alm"), ("shallow.alm", "shallow1.alm"),
+                                     (CASTLE + ".alm", CASTLE + "1.alm"), ("more/a.ALM", "more/a1.ALM"),
+                                     ("more/b.alm", "more/b1.alm")))
     h.expect_outcome(subprocess.CompletedProcess([], 0, b"", b""), 0)  # the sources are as they were
+
+
+@case
+def dropped_numbered_maps(h):
+    """A folder of map1.alm ... map12.alm, dropped with one of its maps:
+    Explorer's order (map2 before map10), each map once, letters of any case
+    naming one file, and no new name that is one of the maps: map1.alm
+    becomes "map11 (2).alm"."""
+    if drop_mode_only(h):
+        return SKIP
+    os.mkdir(h.path("maps"))
+    numbers = range(1, 13)
+    for n in numbers:
+        h.write(f"maps/map{n}.alm", h.read("shallow.alm"))
+        h.remember_source(f"maps/map{n}.alm")
+    folder = windows_path(h, h.path("maps"))
+    # map3.alm is dropped by a name in other letters' case: it is the same
+    # file, listed under the name dropped.
+    names = {n: "MAP3.ALM" if n == 3 else f"map{n}.alm" for n in numbers}
+    made = {n: "map11 (2).alm" if n == 1 else "MAP31.ALM" if n == 3 else f"map{n}1.alm" for n in numbers}
+    expected = unicode_banner() + drop_listing([f"{folder}\\{names[n]}" for n in numbers]) + DROP_QUESTION + b"+\n"
+    for n in numbers:
+        expected += dropped_map(f"{folder}\\{names[n]}", CONVERTED, new_map(made[n]))
+    expected += converted_count(12, 12)
+    expect_drop(h, "a folder and one of its maps", [f"{folder}\\MAP3.ALM", folder], [b"+\r", b"\r"], expected, 0)
+    expect_made_as_console_makes(h, [(f"maps/map{n}.alm", f"maps/{made[n]}") for n in numbers])
+    h.expect_outcome(subprocess.CompletedProcess([], 0, b"", b""), 0)
+
+
+@case
+def dropped_maps_read_only_folder(h):
+    """Maps in a folder the program cannot write to (a read-only bind mount,
+    as a game's folder under Program Files is to a user): "Destination file
+    already exists." is the tool's own message, and the drop mode says what
+    it is really, and what to do."""
+    if drop_mode_only(h):
+        return SKIP
+    os.mkdir(h.path("game"))
+    h.write("game/castle.alm", h.read("shallow.alm"))
+    h.write("game/cross.alm", h.read("cross.alm"))
+    mounted = subprocess.run(["mount", "--bind", "-o", "ro", h.path("game"), h.path("game")],
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if mounted.returncode != 0:
+        print("skipped: a read-only bind mount needs root")
+        return SKIP
+    try:
+        folder = windows_path(h, h.path("game"))
+        reason = b"the folder cannot be written to: " + folder.encode()
+        expected = (unicode_banner() + drop_listing([f"{folder}\\castle.alm", f"{folder}\\cross.alm"])
+                    + DROP_QUESTION + b"-\n"
+                    + dropped_map(f"{folder}\\castle.alm", CONVERTING + DEST_EXISTS, b"Not converted: " + reason)
+                    + dropped_map(f"{folder}\\cross.alm", CONVERTING + DEST_EXISTS, b"Not converted: " + reason)
+                    + converted_count(0, 2)
+                    + b"Not converted:\n"
+                    + b"  " + f"{folder}\\castle.alm: ".encode() + reason + b"\n"
+                    + b"  " + f"{folder}\\cross.alm: ".encode() + reason + b"\n"
+                    + b"Programs may not write to folders under Program Files. Copy the maps to a\n"
+                    + b"folder of your own, such as Documents, and drop them from there.\n")
+        expect_drop(h, "a read-only folder", [folder], [b"-\r", b"\r"], expected, 1)
+        if sorted(os.listdir(h.path("game"))) != ["castle.alm", "cross.alm"]:
+            raise CaseFailed(f"the read-only folder holds {sorted(os.listdir(h.path('game')))}")
+    finally:
+        subprocess.run(["umount", h.path("game")], check=True)
+
+
+def wine_temporary_folder(h):
+    """The Linux path of the folder GetTempPathW gives under Wine."""
+    shown = subprocess.run(h.emulator + ["cmd", "/c", "echo %TEMP%"], env=h.env(), check=True,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE).stdout.decode().strip()
+    return subprocess.run(h.emulator + ["winepath", "-u", shown], env=h.env(), check=True,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE).stdout.decode().strip()
+
+
+@case
+def dropped_maps_temporary_folder(h):
+    """A map dragged out of a zip in Explorer arrives from the user's
+    temporary folder: it is listed with the reason and not converted, and the
+    maps beside it in the drop are."""
+    if drop_mode_only(h):
+        return SKIP
+    temporary = os.path.join(wine_temporary_folder(h), f"Temp1_kovastep-{os.getpid()}.zip")
+    os.makedirs(temporary, exist_ok=True)
+    try:
+        with open(os.path.join(temporary, "castle.alm"), "wb") as f:
+            f.write(h.read("shallow.alm"))
+        in_archive = windows_path(h, os.path.join(temporary, "castle.alm"))
+        beside = windows_path(h, h.path("cross.alm"))
+        expected = (unicode_banner() + DROP_HEADING
+                    + b"  " + in_archive.encode() + b": in a temporary folder, not converted\n"
+                    + b"  " + beside.encode() + b"\n"
+                    + b"\nMaps in a temporary folder were opened straight from an archive, and new\n"
+                    + b"maps there would be lost. Extract the archive first (\"Extract All\"), then\n"
+                    + b"drop the maps from the folder it makes.\n"
+                    + DROP_QUESTION + b"+\n"
+                    + dropped_map(beside, CONVERTING + CROSS_ECHO + DONE, new_map("cross1.alm"))
+                    + converted_count(1, 2)
+                    + b"Not converted:\n  " + in_archive.encode()
+                    + b": in a temporary folder (opened straight from an archive)\n")
+        # Wine's C: comes before the Z: of the case's folder.
+        expect_drop(h, "a map from a zip", [beside, in_archive], [b"+\r", b"\r"], expected, 1)
+        if os.listdir(temporary) != ["castle.alm"]:
+            raise CaseFailed(f"the temporary folder holds {os.listdir(temporary)}")
+        expect_made_as_console_makes(h, [("cross.alm", "cross1.alm")])
+    finally:
+        shutil.rmtree(temporary, ignore_errors=True)
+
+
+RUSSIAN_QUESTION = ("\nПовысить (+) или понизить (-) уровни монстров? Введите + или - и Enter: ").encode()
+RUSSIAN_PRESS_ENTER = "\nНажмите Enter, чтобы закрыть это окно.\n".encode()
+
+
+@case
+def dropped_maps_russian(h):
+    """On a Russian Windows the drop mode's own words are Russian, the closing
+    prompt too; the tool's messages stay as they are."""
+    if drop_mode_only(h):
+        return SKIP
+    if subprocess.run(["locale", "-a"], stdout=subprocess.PIPE, text=True).stdout.lower().find("ru_ru.utf8") < 0:
+        raise CaseFailed("no ru_RU.UTF-8 locale: scripts/install-deps makes it")
+    env = dict(h.env(), LC_ALL="ru_RU.UTF-8", LANG="ru_RU.UTF-8")
+    os.makedirs(h.path("\u043a\u0430\u0440\u0442\u044b/\u0430\u043a\u0442 1"))
+    h.write("\u043a\u0430\u0440\u0442\u044b/\u0430\u043a\u0442 1/level1.alm", h.read("shallow.alm"))
+    h.write("notes.alm", b"not a map at all, but long enough for a header" * 2)
+    h.write("shallow1.alm", b"keep me")
+    h.remember_source("shallow.alm")
+    win = {name: windows_path(h, h.path(name)) for name in
+           ("shallow.alm", "notes.alm", "nounits.alm", "\u043a\u0430\u0440\u0442\u044b")}
+    expected = (unicode_banner()
+                + drop_listing([win["notes.alm"], win["nounits.alm"], win["shallow.alm"]],
+                               heading="\nКарты для преобразования:\n".encode())
+                + ("  " + win["\u043a\u0430\u0440\u0442\u044b"]
+                   + ": карты (.alm) есть только во вложенных папках\n"
+                   + "\nВложенные папки не просматриваются: перетащите на программу сами\n"
+                   + "папки с картами.\n").encode()
+                + RUSSIAN_QUESTION + b"+\n"
+                + dropped_map(win["notes.alm"], NOT_A_MAP, "Не преобразована: этот файл не карта".encode())
+                + dropped_map(win["nounits.alm"], CONVERTING + NO_CHANGES,
+                              "Секции юнитов в карте нет, ничего не изменено. Копия: nounits1.alm".encode())
+                + dropped_map(win["shallow.alm"], CONVERTED, "Новая карта: shallow1 (2).alm".encode())
+                + ("\nПреобразовано карт: 1 из 3.\nНе преобразованы:\n"
+                   + "  " + win["notes.alm"] + ": этот файл не карта\n"
+                   + "  " + win["nounits.alm"] + ": нет секции юнитов, скопирована без изменений в nounits1.alm\n").encode())
+    args = [win["shallow.alm"], win["notes.alm"], win["nounits.alm"], win["\u043a\u0430\u0440\u0442\u044b"]]
+    expect_drop(h, "in Russian", args, [b"+\r", b"\r"], expected, 1, env=env, question=RUSSIAN_QUESTION,
+                press_enter=RUSSIAN_PRESS_ENTER)
+    h.expect_file("shallow1.alm", b"keep me")
+    h.expect_file("nounits1.alm", h.read("nounits.alm"))
+    h.expect_absent("notes1.alm")
+    expect_made_as_console_makes(h, [("shallow.alm", "shallow1 (2).alm")])
+    # A double-click without arguments asks for Enter in Russian as well.
+    expect_drop(h, "a double-click in Russian", [], [b"\r"], unicode_banner() + MISSING_ARGUMENTS, 1, env=env,
+                question=RUSSIAN_QUESTION, press_enter=RUSSIAN_PRESS_ENTER)
