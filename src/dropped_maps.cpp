@@ -227,7 +227,7 @@ std::string problemText(MapProblem problem, DropLanguage language, std::wstring_
             return russian ? "формат этой карты не поддерживается" : "this map's format is not supported";
         case MapProblem::CanNotOpen:
             return russian ? "карту не удалось открыть (её переместили, удалили или не дают читать)"
-                           : "the map could not be opened (moved, deleted, or not to be read)";
+                           : "the map could not be opened (moved, deleted, or not readable)";
         case MapProblem::CanNotRead:
             return russian ? "карту не удалось прочитать до конца" : "the map could not be read to its end";
         case MapProblem::NameTaken:

@@ -412,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"NotAMap", {Message::NotAMap}, MapProblem::NotAMap, "this file is not a map"},
         {"NotSupported", {Message::NotSupported}, MapProblem::NotSupported, "this map's format is not supported"},
         {"NoSource", {Message::NoSource}, MapProblem::CanNotOpen,
-         "the map could not be opened (moved, deleted, or not to be read)"},
+         "the map could not be opened (moved, deleted, or not readable)"},
         {"CanNotRead", {Message::CanNotRead}, MapProblem::CanNotRead, "the map could not be read to its end"},
         {"Taken", {Message::DestExists, DestinationProblem::Exists}, MapProblem::NameTaken,
          "the name castle1.alm was taken meanwhile"},
