@@ -5,6 +5,7 @@
 
 #include "ascii_case.h"
 #include "exit_status.h"
+#include "map_names.h"
 
 namespace kovastep {
 
@@ -25,14 +26,6 @@ constexpr unsigned kLastTwin = 9999;
 // Folders looked into below a dropped folder without maps, to tell whether
 // its maps are in sub-folders: enough for a game's tree, quick for a drive's.
 constexpr std::size_t kFoldersLookedInto = 256;
-
-bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-std::size_t nameStart(std::wstring_view path) {
-    std::size_t start = path.size();
-    while (start > 0 && !isSeparator(path[start - 1]) && path[start - 1] != L':') --start;
-    return start;
-}
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -61,32 +54,10 @@ std::u32string trimmed(const std::u32string& line) {
 
 }  // namespace
 
-std::wstring convertedMapName(std::wstring_view mapPath) {
-    const std::size_t start = nameStart(mapPath);
-    const std::wstring_view name = mapPath.substr(start);
-    const std::size_t dot = name.rfind(L'.');
-    // A name that ends in a dot has no extension either.
-    if (dot == std::wstring_view::npos || dot + 1 == name.size()) {
-        std::wstring converted(mapPath.substr(0, start + (dot == std::wstring_view::npos ? name.size() : dot)));
-        return converted.append(L"1").append(kMapExtension);
-    }
-    std::wstring converted(mapPath.substr(0, start + dot));
-    // A name that is only an extension (".alm") gets a stem, as the page gives it.
-    if (dot == 0) converted.append(L"map");
-    return converted.append(L"1").append(name.substr(dot));
-}
+std::wstring convertedMapName(std::wstring_view mapPath) { return convertedMapName<wchar_t>(mapPath); }
 
 std::wstring twinMapName(std::wstring_view convertedPath, unsigned number) {
-    const std::size_t start = nameStart(convertedPath);
-    const std::size_t dot = convertedPath.substr(start).rfind(L'.');
-    const std::size_t stemEnd = dot == std::wstring_view::npos ? convertedPath.size() : start + dot;
-    std::wstring twin(convertedPath.substr(0, stemEnd));
-    // Digits by hand: the Windows C runtime's wide formatting would bring
-    // imports of its own.
-    std::wstring digits;
-    for (; number > 0 || digits.empty(); number /= 10) digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + number % 10));
-    twin.append(L" (").append(digits).append(L")");
-    return twin.append(convertedPath.substr(stemEnd));
+    return twinMapName<wchar_t>(convertedPath, number);
 }
 
 bool isMapName(std::wstring_view fileName) {
@@ -96,20 +67,20 @@ bool isMapName(std::wstring_view fileName) {
 
 std::wstring pathInFolder(std::wstring_view folder, std::wstring_view name) {
     std::wstring path(folder);
-    if (!path.empty() && !isSeparator(path.back())) path += L'\\';
+    if (!path.empty() && !isPathSeparator(path.back())) path += L'\\';
     return path.append(name);
 }
 
 std::wstring_view folderOf(std::wstring_view path) {
-    std::size_t end = nameStart(path);
+    std::size_t end = nameStart<wchar_t>(path);
     // "C:\castle.alm" keeps its root's separator, "C:\maps\castle.alm" drops it.
-    if (end > 0 && isSeparator(path[end - 1]) && end > 1 && !isSeparator(path[end - 2]) && path[end - 2] != L':') {
+    if (end > 0 && isPathSeparator(path[end - 1]) && end > 1 && !isPathSeparator(path[end - 2]) && path[end - 2] != L':') {
         --end;
     }
     return path.substr(0, end);
 }
 
-std::wstring_view nameOf(std::wstring_view path) { return path.substr(nameStart(path)); }
+std::wstring_view nameOf(std::wstring_view path) { return path.substr(nameStart<wchar_t>(path)); }
 
 std::string utf8Of(std::wstring_view text) {
     std::string out;
@@ -321,9 +292,9 @@ bool hasMapsBelow(DropHost& host, const std::wstring& folder, std::size_t& budge
 // paths, compared by their keys.
 bool isUnder(const std::wstring& folderKey, const std::wstring& topKey) {
     std::wstring_view top = topKey;
-    while (!top.empty() && isSeparator(top.back())) top.remove_suffix(1);
+    while (!top.empty() && isPathSeparator(top.back())) top.remove_suffix(1);
     if (top.empty() || folderKey.size() < top.size() || folderKey.compare(0, top.size(), top) != 0) return false;
-    return folderKey.size() == top.size() || isSeparator(folderKey[top.size()]);
+    return folderKey.size() == top.size() || isPathSeparator(folderKey[top.size()]);
 }
 
 // Every folder is read before anything is converted, so that the maps a run

@@ -16,13 +16,9 @@
 
 namespace kovastep {
 
-// The new map's name beside the source: the stem, "1", then the source's own
-// extension ("castle.alm" gives "castle1.alm"); a name without an extension
-// gets "1.alm", and one that is only an extension (".alm") "map1.alm".
+// The new map's name beside the source, and the twin of a taken one
+// ("castle1.alm" with 2 gives "castle1 (2).alm"), by the rule of map_names.h.
 std::wstring convertedMapName(std::wstring_view mapPath);
-
-// The twin of a new name that is taken, as the page names twins:
-// "castle1.alm" with 2 gives "castle1 (2).alm".
 std::wstring twinMapName(std::wstring_view convertedPath, unsigned number);
 
 // A file whose name ends in ".alm", in any case.

@@ -129,6 +129,8 @@ TEST(TwinMapNameTest, NumberBeforeTheExtension) {
     EXPECT_TRUE(twinMapName(L"C:\\maps\\castle1.alm", 2) == L"C:\\maps\\castle1 (2).alm");
     EXPECT_TRUE(twinMapName(L"C:\\my.maps\\castle1", 13) == L"C:\\my.maps\\castle1 (13)");
     EXPECT_TRUE(twinMapName(L"C:\\maps\\old.castle1.ALM", 3) == L"C:\\maps\\old.castle1 (3).ALM");
+    // A name that is only an extension has no stem to put the number after.
+    EXPECT_TRUE(twinMapName(L"C:\\maps\\.alm", 2) == L"C:\\maps\\.alm (2)");
 }
 
 TEST(FolderOfTest, WithoutTheLastSeparatorButARootKeepsIts) {
