@@ -1,93 +1,195 @@
-// Added to the module's own script: the one call the page makes. It reads the
-// file (a File or any Blob) in slices, feeds each through the module and keeps
-// the converted slices as the new map's Blob, so that neither the module nor
-// the page holds the map whole; the caller gets everything copied out.
+// Added to the module's own script: the calls the page makes. convertFile
+// reads the file (a File or any Blob) in slices, feeds each through the
+// module and keeps the converted slices as the new map's Blob, and the echo
+// as a Blob beside it, so that neither the module nor the page holds the map
+// or its echo whole; the caller gets everything copied out.
 var KOVASTEP_SLICE = 1 << 20;
-// Converted slices are joined into one Blob every so often: the browser keeps
-// a Blob's bytes outside the page's memory.
+// What the header check reads first.
+var KOVASTEP_HEADER = 40;
+// Slices are joined into one Blob every so often: the browser keeps a
+// Blob's bytes outside the page's memory.
 var KOVASTEP_JOIN_EVERY = 64;
+// The start of the echo kept as text for the card; the whole is a Blob.
+var KOVASTEP_ECHO_HEAD = 4096;
+
+// A Blob gathered part by part.
+function KovastepParts() {
+  this.joined = null;
+  this.parts = [];
+}
+KovastepParts.prototype.add = function (part) {
+  this.parts.push(part);
+  if (this.parts.length === KOVASTEP_JOIN_EVERY) {
+    this.joined = new Blob(this.joined ? [this.joined].concat(this.parts) : this.parts);
+    this.parts = [];
+  }
+};
+KovastepParts.prototype.blob = function (type) {
+  return new Blob(this.joined ? [this.joined].concat(this.parts) : this.parts, type ? { type: type } : undefined);
+};
+
+// A slice the browser did not give whole: the file changed or went away
+// while it was read.
+function KovastepShortRead() {
+  this.name = 'KovastepShortRead';
+  this.message = 'the file changed while it was read';
+}
 
 Module['convertFile'] = async function (file, mode, sliceSize) {
-  var slice = sliceSize || KOVASTEP_SLICE;
+  var slice = Math.max(1, sliceSize || KOVASTEP_SLICE);
   var text = function (pointer, size) {
     return new TextDecoder().decode(HEAPU8.subarray(pointer, pointer + size));
   };
-  var readSlice = async function (from, to) {
-    return new Uint8Array(await file.slice(from, to).arrayBuffer());
+  var readSlice = async function (from) {
+    var to = Math.min(file.size, from + slice);
+    var bytes = new Uint8Array(await file.slice(from, to).arrayBuffer());
+    if (bytes.length !== to - from) throw new KovastepShortRead();
+    return bytes;
   };
-  // The first slice gives the header check its 40 bytes and is then the
-  // pass's first block: a real map is read once, in one slice.
-  var first;
+  // The header check needs its 40 bytes, however small the slices: they are
+  // gathered first, and then fed to the pass like every other slice.
+  var slices = [];
+  var at = 0;
   try {
-    first = await readSlice(0, slice);
+    do {
+      var first = await readSlice(at);
+      slices.push(first);
+      at += first.length;
+    } while (at < Math.min(file.size, KOVASTEP_HEADER));
   } catch (error) {
-    return { unreadable: true };
+    return { unreadable: true, error: String(error && error.name) };
   }
-  var head = Math.min(first.length, 40);
-  var place = Module['_kovastep_block'](Math.max(slice, first.length));
+  var head = Math.min(at, KOVASTEP_HEADER);
+  var place = Module['_kovastep_block'](Math.max(slice, head));
   if (!place) return { tooLarge: true };
-  HEAPU8.set(first.subarray(0, head), place);
+  for (var i = 0, filled = 0; filled < head; i++) {
+    var part = slices[i].subarray(0, head - filled);
+    HEAPU8.set(part, place + filled);
+    filled += part.length;
+  }
+
   var destination = null;
+  var echo = new KovastepParts();
+  var echoHead = '';
+  var echoSize = 0;
+  var closingMarkMissing = false;
+  // The echo printed while a block was converted, taken out at once.
+  var takeEcho = function () {
+    var size = Module['_kovastep_echo_size']();
+    if (size === 0) return;
+    var pointer = Module['_kovastep_echo']();
+    var piece = HEAPU8.slice(pointer, pointer + size);
+    Module['_kovastep_echo_taken']();
+    echo.add(piece);
+    echoSize += size;
+    if (!closingMarkMissing && piece.indexOf(0x2b) >= 0) closingMarkMissing = true;  // "+"
+    if (echoHead.length < KOVASTEP_ECHO_HEAD) {
+      echoHead += new TextDecoder().decode(piece.subarray(0, KOVASTEP_ECHO_HEAD - echoHead.length));
+    }
+  };
   var status;
+  var readFailed = 0;
+  var before = 0;
   if (Module['_kovastep_start'](mode === 'lower' ? 1 : 0, head)) {
-    var joined = null;
-    var parts = [];
-    var readFailed = 0;
-    for (var at = 0, bytes = first; ; ) {
-      // Read again: the module's memory may have moved since the last call.
+    before = Module['_kovastep_message_count']();
+    var converted = new KovastepParts();
+    for (var next = 0; ; next++) {
+      var bytes = next < slices.length ? slices[next] : null;
+      if (!bytes) {
+        if (at >= file.size) break;
+        try {
+          bytes = await readSlice(at);
+        } catch (error) {
+          readFailed = 1;
+          break;
+        }
+        at += bytes.length;
+      } else {
+        slices[next] = null;
+      }
+      if (bytes.length === 0) break;
+      // Asked again: the module's memory may have moved since the last call.
       place = Module['_kovastep_block'](bytes.length);
+      if (!place) return { tooLarge: true };
       HEAPU8.set(bytes, place);
       Module['_kovastep_convert_block'](bytes.length);
-      parts.push(HEAPU8.slice(place, place + bytes.length));
-      if (parts.length === KOVASTEP_JOIN_EVERY) {
-        joined = new Blob(joined ? [joined].concat(parts) : parts);
-        parts = [];
-      }
-      at += bytes.length;
-      if (at >= file.size || bytes.length === 0) break;
-      try {
-        bytes = await readSlice(at, at + slice);
-      } catch (error) {
-        readFailed = 1;
-        break;
-      }
+      converted.add(HEAPU8.slice(place, place + bytes.length));
+      takeEcho();
     }
     status = Module['_kovastep_end'](readFailed);
     // A copy that failed offers nothing: the console program would leave a part.
-    if (status === 0) {
-      destination = new Blob(joined ? [joined].concat(parts) : parts, { type: 'application/octet-stream' });
-    }
+    if (status === 0) destination = converted.blob('application/octet-stream');
   } else {
     status = 1;
+    before = Module['_kovastep_message_count']();
   }
   var messages = [];
   var count = Module['_kovastep_message_count']();
-  for (var i = 0; i < count; i++) {
-    var id = Module['_kovastep_message'](i);
+  for (var m = 0; m < count; m++) {
+    var id = Module['_kovastep_message'](m);
     var name = Module['_kovastep_message_name'](id);
     messages.push({
       id: text(name, HEAPU8.indexOf(0, name) - name),
       text: text(Module['_kovastep_message_text'](id), Module['_kovastep_message_text_size'](id)),
     });
   }
-  var monsters = Module['_kovastep_monster_count']();
-  var before = Module['_kovastep_levels_before']();
-  var after = Module['_kovastep_levels_after']();
+  var levels = function (read) {
+    return [1, 2, 3, 4].map(function (level) { return read(level); });
+  };
+  var echoBlob = echo.blob('text/plain');
+  var joinTexts = function (from, to) {
+    return messages.slice(from, to).map(function (message) { return message.text; }).join('');
+  };
   var result = {
     status: status,
+    readFailed: readFailed === 1,
     messages: messages,
-    transcript: text(Module['_kovastep_transcript'](), Module['_kovastep_transcript_size']()),
-    echo: text(Module['_kovastep_echo'](), Module['_kovastep_echo_size']()),
+    // What the console program prints after its banner: the messages, with
+    // the echo after "Converting in progress... ".
+    transcript: new Blob([joinTexts(0, before), echoBlob, joinTexts(before, messages.length)], { type: 'text/plain' }),
+    echo: echoBlob,
+    echoHead: echoHead,
+    echoSize: echoSize,
+    closingMarkMissing: closingMarkMissing,
     destination: destination,
-    levelsBefore: HEAPU8.slice(before, before + monsters),
-    levelsAfter: HEAPU8.slice(after, after + monsters),
+    monsters: Module['_kovastep_monster_count'](),
+    moved: Module['_kovastep_moved_count'](),
+    levelsBefore: levels(Module['_kovastep_level_before']),
+    levelsAfter: levels(Module['_kovastep_level_after']),
   };
   Module['_kovastep_release']();
   return result;
 };
 
-// The module's memory in bytes: it grows only as far as one block and the
-// run's record need.
+// Whether the browser can still give a Blob's bytes: a Blob it could not
+// keep fails when read, and its download would be empty.
+Module['readable'] = async function (blob) {
+  if (blob.size === 0) return true;
+  try {
+    return (await blob.slice(blob.size - 1).arrayBuffer()).byteLength === 1;
+  } catch (error) {
+    return false;
+  }
+};
+
+// The page names new maps and twins by the drop mode's rule.
+var kovastepName = function (call) {
+  return function (name, number) {
+    var bytes = new TextEncoder().encode(name);
+    var place = Module['_malloc'](bytes.length + 1);
+    HEAPU8.set(bytes, place);
+    var made = call(place, bytes.length, number);
+    var result = new TextDecoder().decode(HEAPU8.subarray(made, made + Module['_kovastep_name_size']()));
+    Module['_free'](place);
+    return result;
+  };
+};
+Module['convertedName'] = kovastepName(function (place, size) { return Module['_kovastep_converted_name'](place, size); });
+Module['twinName'] = kovastepName(function (place, size, number) {
+  return Module['_kovastep_twin_name'](place, size, number);
+});
+
+// The module's memory in bytes: it grows only as far as one block needs.
 Module['memoryBytes'] = function () {
   return HEAPU8.length;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exit_status.h"
+#include "map_names.h"
 #include "map_run.h"
 #include "messages.h"
 
@@ -38,29 +39,32 @@ const char* messageName(Message message) {
     return "";
 }
 
-// Keeps what a console run would have printed after the banner, and the
-// messages and echo apart.
+// What a run showed, kept flat whatever the map holds: the messages (a few),
+// the echo since the page last took it (one block's at most), and how many
+// monsters were at each level before and after.
 class RunRecord final : public RunOutput, public LevelObserver {
 public:
-    void message(Message message) override {
-        messages.push_back(static_cast<int>(message));
-        transcript += messageText(message);
-    }
-    void echo(std::string_view text) override {
-        transcript += text;
-        echoText += text;
-    }
+    static constexpr std::size_t kLevels = 4;
+
+    void message(Message message) override { messages.push_back(static_cast<int>(message)); }
+    void echo(std::string_view text) override { pendingEcho += text; }
     void level(Byte before, Byte after) override {
-        levelsBefore.push_back(before);
-        levelsAfter.push_back(after);
+        ++monsters;
+        if (before != after) ++moved;
+        if (before >= 1 && before <= kLevels) ++levelsBefore[before - 1];
+        if (after >= 1 && after <= kLevels) ++levelsAfter[after - 1];
     }
 
     std::vector<int> messages;
-    std::string transcript;
-    std::string echoText;
-    std::vector<Byte> levelsBefore;
-    std::vector<Byte> levelsAfter;
+    std::string pendingEcho;
+    double monsters = 0;
+    double moved = 0;
+    double levelsBefore[kLevels] = {};
+    double levelsAfter[kLevels] = {};
 };
+
+// A converted name handed out to the page.
+std::string givenName;
 
 // The block the page copies each slice of the file into, and the run over
 // them: the map itself never needs to be in this module's memory whole.
@@ -145,14 +149,29 @@ const char* kovastep_message_name(int message) { return messageName(static_cast<
 const char* kovastep_message_text(int message) { return messageText(static_cast<Message>(message)).data(); }
 std::size_t kovastep_message_text_size(int message) { return messageText(static_cast<Message>(message)).size(); }
 
-const char* kovastep_transcript() { return record.transcript.data(); }
-std::size_t kovastep_transcript_size() { return record.transcript.size(); }
-const char* kovastep_echo() { return record.echoText.data(); }
-std::size_t kovastep_echo_size() { return record.echoText.size(); }
+// The echo printed since the page last took it; the page takes it after
+// every block, so it never grows past one block's monsters.
+const char* kovastep_echo() { return record.pendingEcho.data(); }
+std::size_t kovastep_echo_size() { return record.pendingEcho.size(); }
+void kovastep_echo_taken() { record.pendingEcho.clear(); }
 
-std::size_t kovastep_monster_count() { return record.levelsBefore.size(); }
-const Byte* kovastep_levels_before() { return record.levelsBefore.data(); }
-const Byte* kovastep_levels_after() { return record.levelsAfter.data(); }
+double kovastep_monster_count() { return record.monsters; }
+double kovastep_moved_count() { return record.moved; }
+// Monsters at a level (1 to 4) before and after the run.
+double kovastep_level_before(int level) { return level >= 1 && level <= 4 ? record.levelsBefore[level - 1] : 0; }
+double kovastep_level_after(int level) { return level >= 1 && level <= 4 ? record.levelsAfter[level - 1] : 0; }
+
+// The new map's name for a file's name, and a twin's, in UTF-8, by the rule
+// the drop mode names maps by; valid until the next call.
+const char* kovastep_converted_name(const char* name, std::size_t size) {
+    givenName = convertedMapName<char>(std::string_view(name, size));
+    return givenName.c_str();
+}
+const char* kovastep_twin_name(const char* name, std::size_t size, unsigned number) {
+    givenName = twinMapName<char>(std::string_view(name, size), number);
+    return givenName.c_str();
+}
+std::size_t kovastep_name_size() { return givenName.size(); }
 
 const char* kovastep_banner() { return bannerText().data(); }
 std::size_t kovastep_banner_size() { return bannerText().size(); }

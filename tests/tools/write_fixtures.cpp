@@ -3,8 +3,10 @@
 // section, a map of real size, and a crowded map whose level echo is longer
 // than a pipe holds. `kovastep_fixtures DIR`.
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "map/section_locator.h"
 #include "map_fixture.h"
@@ -58,11 +60,20 @@ std::vector<Unit> unusualUnits() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::fputs("usage: kovastep_fixtures DIR\n", stderr);
+    // --swarm N: only swarm.alm, a map of N units, most of them monsters, for
+    // what must not grow with the monsters.
+    const bool swarm = argc == 4 && std::string_view(argv[2]) == "--swarm";
+    if (argc != 2 && !swarm) {
+        std::fputs("usage: kovastep_fixtures DIR [--swarm UNITS]\n", stderr);
         return 2;
     }
     const std::string dir = argv[1];
+    if (swarm) {
+        const std::size_t units = std::strtoul(argv[3], nullptr, 10);
+        const bool written = writeFile(dir + "/swarm.alm", build(typicalMap(MapLayout::Layout13, MapStamp{0x02, 0, 0, 0},
+                                                                              manyUnits(units))));
+        return written ? 0 : 1;
+    }
     const MapBlueprint shallow = sampleMap(MapLayout::Layout13);
     const MapBlueprint cross = sampleMap(MapLayout::Layout10);
 

@@ -3,7 +3,7 @@
 // banner, the destination byte for byte, in the page's slices of 1 MiB and in
 // slices of an odd size that cut headers and records anywhere; and what only
 // the module tells: the messages by name and each monster's level before and
-// after. The module's memory stays at a few MiB.
+// after, counted by level. The module's memory stays at its first 16 MiB.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { loadModule, mapPath, parseArguments, runLinux } from './linux.mjs';
@@ -23,6 +23,7 @@ const EXPECTED = {
   header_cut: ['CanNotRead'],
   stamp_cut: ['Converting', 'CanNotRead'],
   unsupported: ['NotSupported'],
+  swarm: ['Converting', 'Done'],
 };
 
 const options = parseArguments(process.argv.slice(2));
@@ -30,22 +31,30 @@ const { map, mode } = options;
 const kovastep = await loadModule(options.module);
 const source = mapPath(options, map);
 const linux = runLinux(options, source, mode, kovastep.bannerBytes(), `${map}.${mode}`);
-const MOST_MODULE_MEMORY = 32 << 20;
+// The module's first memory: a block and the few counts of a run fit in it,
+// whatever the map's size and its monsters.
+const MOST_MODULE_MEMORY = 16 << 20;
 const ODD_SLICE = 4093;
+// Slices shorter than the header: only for the small maps, one call a slice.
+const TINY_SLICE = 13;
+const TINY_SLICES_UP_TO = 300000;
 
 const file = new Blob([readFileSync(source)]);
+const bytesOf = async (blob) => Buffer.from(await blob.arrayBuffer());
+const sizes = [undefined, ODD_SLICE].concat(file.size <= TINY_SLICES_UP_TO ? [TINY_SLICE] : []);
 let web;
-for (const slice of [undefined, ODD_SLICE]) {
+for (const slice of sizes) {
   web = await kovastep.convertFile(file, mode, slice);
   const slices = slice ? `slices of ${slice}` : 'slices of 1 MiB';
   assert.equal(web.status, linux.status, `${slices}: exit status`);
-  assert.ok(Buffer.from(web.transcript, 'latin1').equals(linux.transcript),
-    `${slices}: output after the banner:\n${JSON.stringify(web.transcript.slice(0, 300))}\nLinux:\n${JSON.stringify(linux.transcript.toString('latin1').slice(0, 300))}`);
+  const transcript = await bytesOf(web.transcript);
+  assert.ok(transcript.equals(linux.transcript),
+    `${slices}: output after the banner:\n${JSON.stringify(transcript.toString('latin1').slice(0, 300))}\nLinux:\n${JSON.stringify(linux.transcript.toString('latin1').slice(0, 300))}`);
   // A failed run offers no destination, where the Linux program may leave a part.
   if (linux.status !== 0) {
     assert.equal(web.destination, null, `${slices}: a destination after a failure`);
   } else {
-    assert.ok(web.destination && Buffer.from(await web.destination.arrayBuffer()).equals(linux.destination),
+    assert.ok(web.destination && (await bytesOf(web.destination)).equals(linux.destination),
       `${slices}: destination bytes`);
   }
 }
@@ -53,10 +62,32 @@ assert.ok(kovastep.memoryBytes() <= MOST_MODULE_MEMORY,
   `the module's memory grew to ${kovastep.memoryBytes()} bytes on a map of ${file.size}`);
 
 assert.deepEqual(web.messages.map((m) => m.id), EXPECTED[map], 'messages');
-assert.equal(web.transcript.replace(web.echo, ''), web.messages.map((m) => m.text).join(''),
+const echo = (await bytesOf(web.echo)).toString('latin1');
+const transcript = (await bytesOf(web.transcript)).toString('latin1');
+assert.equal(transcript.replace(echo, ''), web.messages.map((m) => m.text).join(''),
   'the output is the messages with the echo after "Converting"');
-// The echo is each monster's level as written, and a "+" for a missing closing mark.
-assert.equal(web.echo.replaceAll('+', ''), Array.from(web.levelsAfter, (level) => `${level} `).join(''));
-const step = (level) => (mode === 'raise' ? Math.min(level + 1, 4) : Math.max(level - 1, 1));
-assert.deepEqual(Array.from(web.levelsAfter), Array.from(web.levelsBefore, step), 'levels before and after');
-console.log(`${map} ${mode}: ${web.messages.map((m) => m.id).join(' ')}, ${web.levelsBefore.length} monsters`);
+assert.equal(web.echoSize, echo.length, 'the echo\'s size');
+assert.equal(web.echoHead, echo.slice(0, 4096), 'the start of the echo kept as text');
+assert.equal(web.closingMarkMissing, echo.includes('+'), 'a "+" in the echo is noted');
+
+// Each monster's level before and after, from the Linux program's echo in
+// both modes: raised, a level below 4 was one lower; at 4 it was the lowered
+// level's one higher.
+const levelsOf = (text) => text.replaceAll('+', '').trim().split(/\s+/).filter(Boolean).map(Number);
+const echoOf = (run) => {
+  const shown = run.transcript.toString('latin1');
+  const start = shown.indexOf('Converting in progress... ');
+  if (start < 0) return '';
+  return shown.slice(start + 'Converting in progress... '.length).replace(/(Done!|Can not convert.*|\nSource file.*)[\s\S]*$/, '');
+};
+const other = runLinux(options, source, mode === 'raise' ? 'lower' : 'raise', kovastep.bannerBytes(), `${map}.${mode}.other`);
+const raised = levelsOf(echoOf(mode === 'raise' ? linux : other));
+const lowered = levelsOf(echoOf(mode === 'raise' ? other : linux));
+const before = raised.map((level, i) => (level < 4 ? level - 1 : lowered[i] + 1));
+const after = mode === 'raise' ? raised : lowered;
+const count = (levels) => [1, 2, 3, 4].map((level) => levels.filter((l) => l === level).length);
+assert.equal(web.monsters, after.length, 'monsters');
+assert.deepEqual(web.levelsBefore, count(before), 'monsters at each level before');
+assert.deepEqual(web.levelsAfter, count(after), 'monsters at each level after');
+assert.equal(web.moved, before.filter((level, i) => level !== after[i]).length, 'monsters moved');
+console.log(`${map} ${mode}: ${web.messages.map((m) => m.id).join(' ')}, ${web.monsters} monsters`);

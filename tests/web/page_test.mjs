@@ -51,8 +51,8 @@ const VERDICTS = {
     'Map format is not supported. Terminating...': 'This map format is not supported.',
   },
   ru: {
-    'Done!': 'Готово',
-    'Can not convert - no changes made!': 'Не преобразовано: раздел юнитов не найден — карта не изменена, копия совпадает с ней.',
+    'Done!': 'Преобразовано',
+    'Can not convert - no changes made!': 'Не преобразовано: секция юнитов не найдена, поэтому ни один монстр не изменён. Копия совпадает с картой.',
     'Source file is not a map. Terminating...': 'Это не карта.',
     'Source file can not be read. Terminating...': 'Карту не удаётся прочитать: файл обрезан или повреждён.',
     'Map format is not supported. Terminating...': 'Этот формат карты не поддерживается.',
@@ -197,8 +197,7 @@ function consoleVerdict(transcript) {
 async function expectedChange(kovastep, source, mode) {
   const outcome = await kovastep.convertFile(new Blob([readFileSync(source)]), mode);
   const end = mode === 'raise' ? 4 : 1;
-  const stayed = Array.from(outcome.levelsBefore).filter((level) => level === end).length;
-  return { levels: outcome.levelsBefore.length, stayed, end };
+  return { levels: outcome.monsters, stayed: outcome.levelsBefore[end - 1], end };
 }
 
 async function convertAndCheck(browser, page, options, kovastep, given, mode, language) {
@@ -231,10 +230,15 @@ async function convertAndCheck(browser, page, options, kovastep, given, mode, la
       const moved = change.levels - change.stayed;
       const word = mode === 'raise' ? 'raised' : 'lowered';
       const n = (count) => count.toLocaleString(language === 'ru' ? 'ru-RU' : 'en-US');
+      // The second sentence only where a monster was at the end of the range.
+      const stayed = change.stayed === 0 ? ''
+        : language === 'en'
+          ? ` ${n(change.stayed)} ${change.stayed === 1 ? 'was' : 'were'} already at level\u00a0${change.end}.`
+          : ` Уже были на ${change.end}\u2011м\u00a0уровне: ${n(change.stayed)}.`;
       const line = change.levels === 0 ? null
         : language === 'en'
-          ? `${n(moved)} monster${moved === 1 ? '' : 's'} ${word}, ${n(change.stayed)} already at level ${change.end}`
-          : `${mode === 'raise' ? 'Повышено' : 'Понижено'} монстров: ${n(moved)}, уже на уровне ${change.end}: ${n(change.stayed)}`;
+          ? `${n(moved)}\u00a0monster${moved === 1 ? '' : 's'} ${word}.${stayed}`
+          : `${mode === 'raise' ? 'Повышено' : 'Понижено'}\u00a0монстров: ${n(moved)}.${stayed}`;
       if (line) assert.equal(result.change, line, `${mode} ${file.name}: how many monsters changed`);
     }
     if (file.save) {
@@ -301,7 +305,7 @@ async function main() {
     assert.equal(await page.$eval('#chosen-count', (c) => c.textContent), 'No maps chosen yet.');
     const input = await page.$('input#maps');
     await input.uploadFile(...FILES.map((file) => path.join(given, file.folder, file.name)));
-    assert.equal(await page.$eval('#chosen-count', (c) => c.textContent), `${FILES.length} maps chosen.`);
+    assert.equal(await page.$eval('#chosen-count', (c) => c.textContent), `${FILES.length}\u00a0maps chosen.`);
 
     await convertAndCheck(browser, page, options, kovastep, given, 'raise', 'en');
     // The one live region: the status line. The echo's digits are not read out.
@@ -366,7 +370,7 @@ async function main() {
         results: document.querySelectorAll('.result').length,
       };
     });
-    assert.deepEqual(dropped, { overlay: true, after: false, chosen: ['dropped.alm'], count: '1 map chosen.', results: 0 });
+    assert.deepEqual(dropped, { overlay: true, after: false, chosen: ['dropped.alm'], count: '1\u00a0map chosen.', results: 0 });
     assert.deepEqual(problems, [], 'requests, errors or policy violations');
 
     // Without JavaScript: the message alone.
