@@ -492,8 +492,10 @@
   }
 
   // Every offered map in one zip, stored: fflate writes the headers and
-  // takes each entry's CRC-32 as the map's bytes stream past; the zip's
-  // parts are those headers and the maps' own Blobs, so nothing is copied.
+  // takes each entry's CRC-32 as the map's bytes go past, a slice at a time
+  // as the maps were read; the zip's parts are those headers and the maps'
+  // own Blobs, so nothing is copied.
+  var ZIP_SLICE = 1 << 20;
   async function zipOf(maps) {
     var parts = [];
     var failure = null;
@@ -515,11 +517,8 @@
       placed = false;
       var entry = new fflate.ZipPassThrough(map.name);
       zip.add(entry);
-      var reader = map.blob.stream().getReader();
-      for (;;) {
-        var step = await reader.read();
-        if (step.done) break;
-        current = step.value;
+      for (var at = 0; at < map.blob.size; at += ZIP_SLICE) {
+        current = new Uint8Array(await map.blob.slice(at, at + ZIP_SLICE).arrayBuffer());
         entry.push(current);
         if (failure) throw failure;
       }

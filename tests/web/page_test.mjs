@@ -1,16 +1,29 @@
-// The built page in headless Chromium, opened from disk: several maps and bad
-// files given to input#maps (two of one name, one without an extension, one
-// of only ".alm"), Raise and then Lower pressed from the keyboard, each
-// offered map saved through the browser's download and, all at once, through
-// "Save all", every one compared with the Linux program's destination; the
-// texts shown checked in both languages; axe-core on the page with results in
-// both languages and both themes at 1280 and 360 px; files dropped on the
-// window; the views without JavaScript and in a browser too old for the
-// page's security policy. Any request for anything but the page itself, any
-// error and any policy violation is a failure. Keeps a screenshot at 360 px.
+// The built page in headless Chromium, opened from disk, one concern a run
+// (--part), so that the first failure hides nothing:
+//   conversion  several maps and bad files given to input#maps (two of one
+//               name, one without an extension, one of only ".alm"), Raise
+//               and then Lower pressed from the keyboard, each offered map
+//               saved through the browser's download and, all at once,
+//               through "Save all", every one compared with the Linux
+//               program's destination; the cards' words in both languages
+//   large       Save all with a 300 MB map and a small one: the zip read back,
+//               and the renderer's peak memory no more than during the run
+//   failures    reads that fail during a run and during Save all, a map the
+//               browser could not keep: the page's message, and the page
+//               usable again
+//   access      axe-core with results in both languages and both themes at
+//               1280 and 360 px, no phrase broken at 360 px, the language
+//               remembered; keeps a screenshot at 360 px
+//   language    a browser whose language is Russian opens the page in Russian
+//   drop        files dropped on the window
+//   views       without JavaScript, and in a browser too old for the page's
+//               security policy
+// Any request for anything but the page itself, any error and any policy
+// violation is a failure.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
@@ -19,6 +32,9 @@ import puppeteer from 'puppeteer-core';
 import { loadModule, mapPath, mapsFolder, parseArguments, runLinux } from './linux.mjs';
 
 const HUGE_SIZE = 100 * 1000 * 1000;
+const LARGE_SIZE = 300 * 1000 * 1000;
+// The renderer's peak during Save all against its peak during the run.
+const MOST_SAVE_ALL_MEMORY = 1.3;
 const NARROW_WIDTH = 360;
 const WIDE_WIDTH = 1280;
 const MOST_MODULE_MEMORY = 32 << 20;
@@ -59,15 +75,19 @@ const VERDICTS = {
   },
 };
 const BUTTONS = { en: 'Raise levels (+)', ru: 'Повысить уровни (+)' };
+const FINISHED = {
+  en: (n) => `Finished: ${n}\u00a0map${n === 1 ? '' : 's'}. The results are below.`,
+  ru: (n) => `Обработано\u00a0карт: ${n}. Итоги\u00a0— ниже.`,
+};
 
 export function chromiumPath(setting) {
   if (setting) return setting;
   return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 }
 
-export async function launch(chromium, userDataDir) {
+export async function launch(chromium, userDataDir, languages = 'en-US,en') {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${userDataDir}`];
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${userDataDir}`, `--accept-lang=${languages}`];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir });
 }
@@ -123,15 +143,35 @@ async function downloads(browser, folder) {
 }
 
 // The entries of a zip, read by Python's zipfile: nothing of the page's own
-// zip writer.
+// zip writer. Each entry's bytes are told by their SHA-256.
 function zipEntries(zipPath) {
   const listed = spawnSync('python3', ['-c', `
-import json, sys, zipfile
+import hashlib, json, sys, zipfile
+entries = []
 with zipfile.ZipFile(sys.argv[1]) as z:
-    print(json.dumps([[i.filename, i.compress_type, z.read(i).hex()] for i in z.infolist()]))
-`, zipPath], { encoding: 'utf8', maxBuffer: 1 << 30 });
+    for i in z.infolist():
+        digest = hashlib.sha256()
+        with z.open(i) as f:
+            for block in iter(lambda: f.read(1 << 20), b""):
+                digest.update(block)
+        entries.append([i.filename, i.compress_type, digest.hexdigest()])
+print(json.dumps(entries))
+`, zipPath], { encoding: 'utf8' });
   assert.equal(listed.status, 0, listed.stderr);
-  return JSON.parse(listed.stdout).map(([name, method, hex]) => ({ name, method, bytes: Buffer.from(hex, 'hex') }));
+  return JSON.parse(listed.stdout).map(([name, method, sha256]) => ({ name, method, sha256 }));
+}
+
+const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+
+// The highest resident memory of the page's renderers since the last reset,
+// in KiB, as the kernel counts it; and the reset.
+async function rendererPeak(browser) {
+  const session = await browser.target().createCDPSession();
+  const { processInfo } = await session.send('SystemInfo.getProcessInfo');
+  await session.detach();
+  const renderers = processInfo.filter((p) => p.type === 'renderer').map((p) => p.id);
+  const peak = Math.max(...renderers.map((pid) => Number(readFileSync(`/proc/${pid}/status`, 'utf8').match(/VmHWM:\s+(\d+)/)[1])));
+  return { peak, reset: () => renderers.forEach((pid) => writeFileSync(`/proc/${pid}/clear_refs`, '5')) };
 }
 
 function relativeLuminance([r, g, b]) {
@@ -182,6 +222,7 @@ async function shownResults(page) {
     change: result.querySelector('.change')?.textContent ?? null,
     echo: result.querySelector('.echo')?.textContent ?? null,
     folded: result.querySelector('.echo-toggle') !== null,
+    note: result.querySelector('.echo-note') !== null,
     transcript: result.querySelector('.transcript')?.textContent ?? null,
     download: result.querySelector('a[download]')?.getAttribute('download') ?? null,
     saveText: result.querySelector('a[download]')?.textContent ?? null,
@@ -221,6 +262,7 @@ async function convertAndCheck(browser, page, options, kovastep, given, mode, la
     assert.equal(result.transcript, transcript, `${mode} ${file.name}: the console program's output`);
     if (file.kind === 'converted') {
       const echo = transcript.slice('\nConverting in progress... '.length, transcript.length - 'Done!\n'.length);
+      assert.equal(result.note, echo.includes('+'), `${mode} ${file.name}: the note on "+" only where the echo has one`);
       if (result.folded) {
         assert.ok(echo.startsWith(result.echo.slice(0, -1)) && result.echo.endsWith('…'), `${mode} ${file.name}: folded echo`);
       } else {
@@ -257,7 +299,9 @@ async function convertAndCheck(browser, page, options, kovastep, given, mode, la
   }
   for (const [kind, count] of Object.entries(counts)) {
     assert.equal(await page.$eval(`#count-${kind}`, (c) => c.textContent), String(count), `${mode}: ${kind} counted`);
+    assert.equal(shown.filter((s) => s.kind === kind).length, count, `${mode}: ${kind} cards`);
   }
+  assert.equal(await page.$eval('#notice', (n) => n.textContent), FINISHED[language](FILES.length), `${mode}: the status line`);
   const memory = Number(await page.evaluate(() => document.body.dataset.moduleMemory));
   assert.ok(memory <= MOST_MODULE_MEMORY, `the module's memory grew to ${memory} bytes`);
 
@@ -271,28 +315,34 @@ async function convertAndCheck(browser, page, options, kovastep, given, mode, la
   assert.deepEqual(entries.map((e) => e.name), [...expected.keys()], `${mode}: the zip's entries`);
   for (const entry of entries) {
     assert.equal(entry.method, 0, `${mode}: ${entry.name} stored`);
-    assert.ok(entry.bytes.equals(expected.get(entry.name)), `${mode}: ${entry.name} in the zip as the Linux program wrote it`);
+    assert.equal(entry.sha256, sha256(expected.get(entry.name)), `${mode}: ${entry.name} in the zip as the Linux program wrote it`);
   }
   console.log(`${mode} (${language}): ${FILES.length} results, ${expected.size} maps saved alone and in one zip, equal to the Linux program's`);
 }
 
-async function main() {
-  const options = parseArguments(process.argv.slice(2));
-  const kovastep = await loadModule(options.module);
-  const work = path.join(options.work, 'page');
+// The maps given to the page, each part in a folder of its own.
+function prepare(options, part) {
+  const work = path.join(options.work, `page-${part}`);
   rmSync(work, { recursive: true, force: true });
   const given = path.join(work, 'given');
-  // A real map with 100 MB of data after its sections: it goes through in slices.
-  const shallow = readFileSync(mapPath(options, 'sample_shallow'));
-  writeFileSync(path.join(mapsFolder(options), 'huge.alm'), Buffer.concat([shallow, Buffer.alloc(HUGE_SIZE)]));
   for (const file of FILES) {
     mkdirSync(path.join(given, file.folder), { recursive: true });
-    copyFileSync(mapPath(options, file.map), path.join(given, file.folder, file.name));
+    if (file.map === 'huge') {
+      // A real map with 100 MB of data after its sections: it goes through in slices.
+      const shallow = readFileSync(mapPath(options, 'sample_shallow'));
+      writeFileSync(path.join(given, file.folder, file.name), Buffer.concat([shallow, Buffer.alloc(HUGE_SIZE)]));
+    } else {
+      copyFileSync(mapPath(options, file.map), path.join(given, file.folder, file.name));
+    }
   }
-  const axe = readFileSync(AXE, 'utf8');
+  return { work, given, paths: FILES.map((file) => path.join(given, file.folder, file.name)) };
+}
 
+// A fresh browser and the page opened in it, English chosen unless asked
+// otherwise; the check that nothing was requested or failed comes last.
+async function withPage(options, languages, body) {
   const userDataDir = mkdtempSync(path.join(os.tmpdir(), 'kovastep-chromium-'));
-  const browser = await launch(chromiumPath(options.chromium), userDataDir);
+  const browser = await launch(chromiumPath(options.chromium), userDataDir, languages);
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: NARROW_WIDTH, height: 800 });
@@ -300,104 +350,295 @@ async function main() {
     const problems = await watch(page, pageUrl);
     await page.goto(pageUrl);
     await page.waitForFunction(() => document.body.dataset.ready === 'true');
-    await page.evaluate(() => window.localStorage.removeItem('kovastep-language'));
-    await page.click('button[data-language="en"]');
-    assert.equal(await page.$eval('#chosen-count', (c) => c.textContent), 'No maps chosen yet.');
-    const input = await page.$('input#maps');
-    await input.uploadFile(...FILES.map((file) => path.join(given, file.folder, file.name)));
-    assert.equal(await page.$eval('#chosen-count', (c) => c.textContent), `${FILES.length}\u00a0maps chosen.`);
-
-    await convertAndCheck(browser, page, options, kovastep, given, 'raise', 'en');
-    // The one live region: the status line. The echo's digits are not read out.
-    assert.deepEqual(await page.$$eval('[aria-live], [role="status"], [role="alert"], [role="log"]',
-      (found) => found.map((e) => e.id)), ['notice'], 'only the status line is a live region');
-    // A long echo is folded; its toggle shows it whole.
-    const toggle = await page.$('.echo-toggle');
-    assert.ok(toggle, 'the crowded map\'s echo is folded');
-    await toggle.click();
-    assert.equal(await page.$eval('.echo-toggle', (t) => t.getAttribute('aria-expanded')), 'true');
-    await page.evaluate(axe);
-
-    // The page's words follow the switch, and the choice is remembered.
-    await page.click('button[data-language="ru"]');
-    assert.equal(await page.$eval('#raise', (b) => b.textContent), BUTTONS.ru);
-    assert.equal(await page.$eval('html', (h) => h.lang), 'ru');
-    await convertAndCheck(browser, page, options, kovastep, given, 'lower', 'ru');
-    for (const width of [WIDE_WIDTH, NARROW_WIDTH]) {
-      for (const theme of ['light', 'dark']) {
-        for (const language of ['ru', 'en']) {
-          await page.setViewport({ width, height: 800 });
-          await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: theme }]);
-          await page.click(`button[data-language="${language}"]`);
-          const label = `${language}, ${theme}, ${width} px`;
-          await checkAxe(page, label);
-          await checkBorders(page, label);
-          const overflow = await page.evaluate(() => document.documentElement.scrollWidth);
-          assert.ok(overflow <= width, `${label}: the page is ${overflow} px wide`);
-          const widths = await page.$$eval('.languages button', (buttons) => buttons.map((b) => b.offsetWidth));
-          assert.equal(widths[0], widths[1], `${label}: the language buttons keep one width`);
-          assert.ok(await page.$eval('.file-button', (b) => b.offsetHeight >= 44), `${label}: the file button is 44 px high`);
-        }
-      }
-    }
-    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
-    await page.screenshot({ path: options.screenshot, fullPage: true });
-    await page.click('button[data-language="ru"]');
-    // Opened again, as a user opens it another day.
-    const again = await browser.newPage();
-    await again.goto(pageUrl);
-    await again.waitForFunction(() => document.body.dataset.ready === 'true');
-    assert.equal(await again.$eval('#raise', (b) => b.textContent), BUTTONS.ru, 'the language chosen is remembered');
-    await again.close();
-    await page.click('button[data-language="en"]');
-
-    // Files dropped anywhere on the window: an overlay, then they are chosen
-    // and the old results go.
-    await (await page.$('input#maps')).uploadFile(path.join(given, 'a', 'shallow.alm'));
-    await press(page, '#raise');
-    const dropped = await page.evaluate(async () => {
-      const transfer = new DataTransfer();
-      transfer.items.add(new File([new Uint8Array(40)], 'dropped.alm'));
-      const at = { bubbles: true, cancelable: true, dataTransfer: transfer };
-      document.querySelector('h1').dispatchEvent(new DragEvent('dragenter', at));
-      const overlay = !document.querySelector('#overlay').hidden;
-      document.querySelector('h1').dispatchEvent(new DragEvent('drop', at));
-      return {
-        overlay,
-        after: !document.querySelector('#overlay').hidden,
-        chosen: [...document.querySelectorAll('#chosen li')].map((li) => li.textContent),
-        count: document.querySelector('#chosen-count').textContent,
-        results: document.querySelectorAll('.result').length,
-      };
-    });
-    assert.deepEqual(dropped, { overlay: true, after: false, chosen: ['dropped.alm'], count: '1\u00a0map chosen.', results: 0 });
+    await body({ browser, page, pageUrl, problems });
     assert.deepEqual(problems, [], 'requests, errors or policy violations');
-
-    // Without JavaScript: the message alone.
-    const quiet = await browser.newPage();
-    await quiet.setJavaScriptEnabled(false);
-    await quiet.goto(pageUrl);
-    const seen = await quiet.evaluate(() => document.body.innerText.trim());
-    assert.match(seen, /^This page needs JavaScript.*включите JavaScript/s, 'the view without JavaScript');
-    assert.ok(!seen.includes('Raise'), 'without JavaScript nothing else shows');
-    // A browser too old for 'wasm-unsafe-eval' cannot start the module.
-    const old = await browser.newPage();
-    const oldProblems = await watch(old, pageUrl);
-    await old.evaluateOnNewDocument(() => {
-      WebAssembly.instantiate = () => Promise.reject(new Error('blocked by the security policy'));
-      WebAssembly.instantiateStreaming = WebAssembly.instantiate;
-    });
-    await old.goto(pageUrl);
-    await old.waitForFunction(() => !document.querySelector('#too-old').hidden);
-    assert.match(await old.$eval('#too-old', (p) => p.textContent), /too old|слишком старый/);
-    assert.ok(await old.$eval('main', (m) => m.hidden), 'the too-old view shows nothing else');
-    assert.ok(oldProblems.every((p) => p.startsWith('console:')), oldProblems.join('\n'));
-    console.log(`page test passed; screenshot ${options.screenshot}`);
   } finally {
     await browser.close();
     rmSync(userDataDir, { recursive: true, force: true });
-    rmSync(path.join(mapsFolder(options), 'huge.alm'), { force: true });
   }
+}
+
+async function english(page) {
+  await page.evaluate(() => window.localStorage.removeItem('kovastep-language'));
+  await page.click('button[data-language="en"]');
+}
+
+const PARTS = {
+  async conversion(options, kovastep) {
+    const { given, paths } = prepare(options, 'conversion');
+    await withPage(options, undefined, async ({ browser, page }) => {
+      await english(page);
+      assert.equal(await page.$eval('#chosen-count', (c) => c.textContent), 'No maps chosen yet.');
+      assert.ok(await page.$eval('#raise', (b) => b.disabled), 'Raise waits for maps');
+      await (await page.$('input#maps')).uploadFile(...paths);
+      assert.equal(await page.$eval('#chosen-count', (c) => c.textContent), `${FILES.length}\u00a0maps chosen.`);
+      await convertAndCheck(browser, page, options, kovastep, given, 'raise', 'en');
+      // The one live region: the status line. The echo's digits are not read out.
+      assert.deepEqual(await page.$$eval('[aria-live], [role="status"], [role="alert"], [role="log"]',
+        (found) => found.map((e) => e.id)), ['notice'], 'only the status line is a live region');
+      // A long echo is folded; its toggle shows it whole.
+      const toggle = await page.$('.echo-toggle');
+      assert.ok(toggle, 'the crowded map\'s echo is folded');
+      await toggle.click();
+      await page.waitForFunction(() => document.querySelector('.echo-toggle').getAttribute('aria-expanded') === 'true');
+      const whole = await page.$eval('.echo-toggle', (t) => t.parentElement.querySelector('.echo').textContent);
+      assert.ok(!whole.endsWith('…') && whole.length > 240, 'the whole echo shows');
+      // The page's words follow the switch.
+      await page.click('button[data-language="ru"]');
+      assert.equal(await page.$eval('#raise', (b) => b.textContent), BUTTONS.ru);
+      assert.equal(await page.$eval('html', (h) => h.lang), 'ru');
+      await convertAndCheck(browser, page, options, kovastep, given, 'lower', 'ru');
+    });
+  },
+
+  async large(options) {
+    const { work } = prepare(options, 'large');
+    const big = path.join(work, 'large.alm');
+    const shallow = readFileSync(mapPath(options, 'sample_shallow'));
+    writeFileSync(big, Buffer.concat([shallow, Buffer.alloc(LARGE_SIZE)]));
+    const small = mapPath(options, 'sample_cross');
+    const banner = (await loadModule(options.module)).bannerBytes();
+    const expected = new Map([['large1.alm', big], ['cross1.alm', small]].map(([name, source], i) => {
+      const linux = runLinux(options, source, 'raise', banner, `page.large.${i}`);
+      return [name, sha256(linux.destination)];
+    }));
+    await withPage(options, undefined, async ({ browser, page }) => {
+      await english(page);
+      await (await page.$('input#maps')).uploadFile(big, small);
+      await press(page, '#raise');
+      const during = await rendererPeak(browser);
+      during.reset();
+      const folder = path.join(work, 'zip');
+      const waiting = await downloads(browser, folder);
+      await page.click('#save-all');
+      await page.waitForSelector('#zip-link');
+      await waiting.wait(['kovastep-maps.zip']);
+      const saving = await rendererPeak(browser);
+      const entries = zipEntries(path.join(folder, 'kovastep-maps.zip'));
+      assert.deepEqual(entries.map((e) => [e.name, e.method, e.sha256]),
+        [...expected].map(([name, digest]) => [name, 0, digest]), 'the zip holds both maps, stored, as the Linux program wrote them');
+      const ratio = saving.peak / during.peak;
+      console.log(`renderer peak: ${(during.peak / 1024).toFixed(0)} MiB converting, ${(saving.peak / 1024).toFixed(0)} MiB saving all (${ratio.toFixed(2)})`);
+      assert.ok(ratio <= MOST_SAVE_ALL_MEMORY, `Save all took the renderer to ${ratio.toFixed(2)} times its peak during the run`);
+    });
+  },
+
+  async failures(options) {
+    const { given } = prepare(options, 'failures');
+    const maps = [path.join(given, 'a', 'shallow.alm'), path.join(given, 'a', 'huge.alm')];
+    const hugeSize = readFileSync(maps[1]).length;
+    await withPage(options, undefined, async ({ page }) => {
+      await english(page);
+      assert.ok(await page.$eval('#raise', (b) => b.disabled) && await page.$eval('#lower', (b) => b.disabled),
+        'Raise and Lower wait for maps');
+      await (await page.$('input#maps')).uploadFile(...maps);
+      // Each slice knows where it was cut from; `failing(slice)` says which
+      // reads fail, as when a file goes away half-way or the browser lost a
+      // Blob it could not keep.
+      await page.evaluate(() => {
+        const slice = Blob.prototype.slice;
+        const read = Blob.prototype.arrayBuffer;
+        Blob.prototype.slice = function (from, to, type) {
+          const part = slice.call(this, from, to, type);
+          part.cutFrom = { size: this.size, from: from < 0 ? this.size + from : from };
+          return part;
+        };
+        window.failing = () => false;
+        Blob.prototype.arrayBuffer = function () {
+          if (window.failing(this)) return Promise.reject(new DOMException('gone', 'NotReadableError'));
+          return read.call(this);
+        };
+      });
+
+      // A slice that fails half-way through a map: that map fails with the
+      // page's words, the run goes on and ends.
+      await page.evaluate((size) => {
+        window.failing = (blob) => blob.cutFrom?.size === size && blob.cutFrom.from > 0;
+      }, hugeSize);
+      await press(page, '#raise');
+      let shown = await shownResults(page);
+      assert.deepEqual(shown.map((s) => [s.kind, s.verdict, s.download]),
+        [['converted', 'Converted', 'shallow1.alm'],
+          ['failed', 'The browser could not read this file. It may have been moved or changed while it was read.', null]],
+        'the map whose read failed fails, the other is offered');
+      assert.equal(await page.$eval('#notice', (n) => n.textContent), FINISHED.en(2), 'the run ends');
+
+      // A map the browser cannot give back (its last byte fails) is not offered.
+      await page.evaluate(() => {
+        window.failing = (blob) => blob.size === 1 && blob.cutFrom?.from === blob.cutFrom.size - 1;
+      });
+      await press(page, '#raise');
+      shown = await shownResults(page);
+      const lost = 'The browser cannot hold a map this large. Use the kovastep program for it.';
+      assert.deepEqual(shown.map((s) => [s.kind, s.verdict, s.download]),
+        [['failed', lost, null], ['failed', lost, null]], 'maps the browser cannot read back are not offered');
+      assert.equal(await page.$eval('#count-failed', (c) => c.textContent), '2', 'counted as failed');
+
+      // A read that fails during Save all: the page's message, the buttons
+      // back, and Save all works once reads do.
+      await page.evaluate(() => { window.failing = () => false; });
+      await press(page, '#raise');
+      // Every slice of a map fails, but the last byte that tells a Blob can
+      // be read.
+      await page.evaluate(() => { window.failing = (blob) => blob.cutFrom !== undefined && blob.size > 1; });
+      await page.click('#save-all');
+      await page.waitForFunction(() => !document.querySelector('#save-all').disabled
+        && /could not be made/.test(document.querySelector('#notice').textContent));
+      assert.equal(await page.$eval('#notice', (n) => n.textContent),
+        'The zip could not be made (NotReadableError: gone). Save the maps one by one with their own links.');
+      assert.equal(await page.$('#zip-link'), null, 'no zip offered');
+      assert.ok(!(await page.$eval('#raise', (b) => b.disabled)), 'Raise is back');
+      await page.evaluate(() => { window.failing = () => false; });
+      await page.click('#save-all');
+      await page.waitForSelector('#zip-link');
+
+      // Choosing maps again works after all of it.
+      await (await page.$('input#maps')).uploadFile(maps[0]);
+      assert.equal(await page.$eval('#chosen-count', (c) => c.textContent), '1\u00a0map chosen.');
+      await press(page, '#lower');
+      assert.deepEqual((await shownResults(page)).map((s) => s.kind), ['converted']);
+    });
+  },
+
+  async access(options) {
+    const { paths } = prepare(options, 'access');
+    await withPage(options, undefined, async ({ browser, page, pageUrl }) => {
+      await english(page);
+      await (await page.$('input#maps')).uploadFile(...paths);
+      await press(page, '#raise');
+      await page.evaluate(readFileSync(AXE, 'utf8'));
+      for (const width of [WIDE_WIDTH, NARROW_WIDTH]) {
+        for (const theme of ['light', 'dark']) {
+          for (const language of ['ru', 'en']) {
+            await page.setViewport({ width, height: 800 });
+            await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: theme }]);
+            await page.click(`button[data-language="${language}"]`);
+            const label = `${language}, ${theme}, ${width} px`;
+            await checkAxe(page, label);
+            await checkBorders(page, label);
+            await checkPhrases(page, label);
+            const overflow = await page.evaluate(() => document.documentElement.scrollWidth);
+            assert.ok(overflow <= width, `${label}: the page is ${overflow} px wide`);
+            const widths = await page.$$eval('.languages button', (buttons) => buttons.map((b) => b.offsetWidth));
+            assert.equal(widths[0], widths[1], `${label}: the language buttons keep one width`);
+            assert.ok(await page.$eval('.file-button', (b) => b.offsetHeight >= 44), `${label}: the file button is 44 px high`);
+          }
+        }
+      }
+      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+      await page.screenshot({ path: options.screenshot, fullPage: true });
+      // Opened again, as a user opens it another day.
+      await page.click('button[data-language="ru"]');
+      const again = await browser.newPage();
+      await again.goto(pageUrl);
+      await again.waitForFunction(() => document.body.dataset.ready === 'true');
+      assert.equal(await again.$eval('#raise', (b) => b.textContent), BUTTONS.ru, 'the language chosen is remembered');
+      await again.close();
+    });
+  },
+
+  async language(options) {
+    await withPage(options, 'ru-RU,ru', async ({ page }) => {
+      assert.equal(await page.$eval('html', (h) => h.lang), 'ru', 'a Russian browser gets the page in Russian');
+      assert.equal(await page.$eval('#raise', (b) => b.textContent), BUTTONS.ru);
+    });
+  },
+
+  async drop(options) {
+    const { given } = prepare(options, 'drop');
+    await withPage(options, undefined, async ({ page }) => {
+      await english(page);
+      // Files dropped anywhere on the window: an overlay, then they are
+      // chosen and the old results go.
+      await (await page.$('input#maps')).uploadFile(path.join(given, 'a', 'shallow.alm'));
+      await press(page, '#raise');
+      const dropped = await page.evaluate(async () => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([new Uint8Array(40)], 'dropped.alm'));
+        const at = { bubbles: true, cancelable: true, dataTransfer: transfer };
+        document.querySelector('h1').dispatchEvent(new DragEvent('dragenter', at));
+        const overlay = !document.querySelector('#overlay').hidden;
+        const says = document.querySelector('#overlay').textContent;
+        document.querySelector('h1').dispatchEvent(new DragEvent('drop', at));
+        return {
+          overlay,
+          says,
+          after: !document.querySelector('#overlay').hidden,
+          chosen: [...document.querySelectorAll('#chosen li')].map((li) => li.textContent),
+          count: document.querySelector('#chosen-count').textContent,
+          results: document.querySelectorAll('.result').length,
+        };
+      });
+      assert.deepEqual(dropped, { overlay: true, says: 'Drop the files to choose them', after: false,
+        chosen: ['dropped.alm'], count: '1\u00a0map chosen.', results: 0 });
+    });
+  },
+
+  async views(options) {
+    await withPage(options, undefined, async ({ browser, pageUrl }) => {
+      // Without JavaScript: the message alone.
+      const quiet = await browser.newPage();
+      await quiet.setJavaScriptEnabled(false);
+      await quiet.goto(pageUrl);
+      const seen = await quiet.evaluate(() => document.body.innerText.trim());
+      assert.match(seen, /^This page needs JavaScript.*включите JavaScript/s, 'the view without JavaScript');
+      assert.ok(!seen.includes('Raise'), 'without JavaScript nothing else shows');
+      // A browser too old for 'wasm-unsafe-eval' cannot start the module.
+      const old = await browser.newPage();
+      const oldProblems = await watch(old, pageUrl);
+      await old.evaluateOnNewDocument(() => {
+        WebAssembly.instantiate = () => Promise.reject(new Error('blocked by the security policy'));
+        WebAssembly.instantiateStreaming = WebAssembly.instantiate;
+      });
+      await old.goto(pageUrl);
+      await old.waitForFunction(() => !document.querySelector('#too-old').hidden);
+      assert.match(await old.$eval('#too-old', (p) => p.textContent), /Opera \(83 or later\)|Opera \(83 и новее\)/);
+      assert.ok(await old.$eval('main', (m) => m.hidden), 'the too-old view shows nothing else');
+      assert.ok(oldProblems.every((p) => p.startsWith('console:')), oldProblems.join('\n'));
+    });
+  },
+};
+
+// Short phrases stay on one line at any width: each listed phrase's text
+// lies on one line wherever it stands.
+const PHRASES = [
+  ['#chosen-count', /Выбрано\u00a0карт|\d+\u00a0maps?/],
+  ['#save-all', /zip\u2011архивом|one zip/],
+  ['footer.credits', /LICENSE-\u2060fflate\.txt/],
+];
+async function checkPhrases(page, label) {
+  const broken = await page.evaluate((phrases) => phrases.flatMap(([selector, source]) => {
+    const found = document.querySelector(selector);
+    if (!found || found.offsetParent === null) return [];
+    const walker = document.createTreeWalker(found, NodeFilter.SHOW_TEXT);
+    const pattern = new RegExp(source);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const match = pattern.exec(node.textContent);
+      if (!match) continue;
+      const range = document.createRange();
+      range.setStart(node, match.index);
+      range.setEnd(node, match.index + match[0].length);
+      const tops = new Set([...range.getClientRects()].map((r) => Math.round(r.top)));
+      if (tops.size > 1) return [`${selector}: "${match[0]}"`];
+    }
+    return [];
+  }), PHRASES.map(([selector, pattern]) => [selector, pattern.source]));
+  assert.deepEqual(broken, [], `${label}: phrases broken across lines`);
+}
+
+async function main() {
+  const options = parseArguments(process.argv.slice(2));
+  const kovastep = await loadModule(options.module);
+  const part = PARTS[options.part];
+  if (!part) throw new Error(`--part is one of ${Object.keys(PARTS).join(', ')}`);
+  try {
+    await part(options, kovastep);
+  } catch (error) {
+    // Said here: the module's own handler would print its whole script.
+    console.error(error);
+    process.exit(1);
+  }
+  console.log(`page ${options.part}: passed`);
 }
 
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
