@@ -416,6 +416,11 @@
     if (zip) zip.remove();
   }
 
+  // How many runs and Save alls have ended, for whoever watches the page.
+  function finished() {
+    document.body.dataset.finished = String(Number(document.body.dataset.finished || 0) + 1);
+  }
+
   // Raise and Lower wait for the module and for maps; nothing can be chosen
   // or pressed while a run or Save all goes on.
   function setBusy(value) {
@@ -476,6 +481,7 @@
       say(notice, 'pageFailed', [describe(error)]);
     } finally {
       setBusy(false);
+      finished();
     }
     // On the next frame, with the layout the results need anyway.
     if (!summary.hidden) requestAnimationFrame(function () { summary.focus(); });
@@ -567,6 +573,7 @@
       say(notice, 'pageFailed', [describe(error)]);
     } finally {
       setBusy(false);
+      finished();
     }
     if (link) link.click();
   }

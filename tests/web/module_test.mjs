@@ -58,6 +58,15 @@ for (const slice of sizes) {
       `${slices}: destination bytes`);
   }
 }
+// A file that gives fewer bytes than its size says (it was cut short while
+// read) fails as a read failure, and no map is offered.
+if (linux.status === 0 && file.size > 2 * ODD_SLICE) {
+  const cut = { size: file.size, slice: (from, to) => file.slice(from, Math.min(to, file.size - ODD_SLICE)) };
+  const short = await kovastep.convertFile(cut, mode, ODD_SLICE);
+  assert.equal(short.status, 1, 'a file cut short while read: exit status');
+  assert.equal(short.readFailed, true, 'a file cut short while read: a read failure');
+  assert.equal(short.destination, null, 'a file cut short while read: nothing offered');
+}
 assert.ok(kovastep.memoryBytes() <= MOST_MODULE_MEMORY,
   `the module's memory grew to ${kovastep.memoryBytes()} bytes on a map of ${file.size}`);
 

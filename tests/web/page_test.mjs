@@ -14,7 +14,8 @@
 //   access      axe-core with results in both languages and both themes at
 //               1280 and 360 px, no phrase broken at 360 px, the language
 //               remembered; keeps a screenshot at 360 px
-//   language    a browser whose language is Russian opens the page in Russian
+//   language    a browser whose first language the page has is Russian opens
+//               it in Russian; otherwise in English
 //   drop        files dropped on the window
 //   views       without JavaScript, and in a browser too old for the page's
 //               security policy
@@ -22,7 +23,7 @@
 // violation is a failure.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { createHash } from 'node:crypto';
 import { createRequire } from 'node:module';
 import os from 'node:os';
@@ -49,6 +50,8 @@ const FILES = [
   { map: 'crowded', folder: 'a', name: '.alm', kind: 'converted', save: 'map1.alm' },
   { map: 'sample_cross', folder: 'b', name: 'shallow.alm', kind: 'converted', save: 'shallow1 (2).alm',
     title: 'shallow (2).alm' },
+  // No monster at level 4: raised, the page says nothing of those at the top.
+  { map: 'shallow.lowered', folder: 'a', name: 'lowered.alm', kind: 'converted', save: 'lowered1.alm' },
   { map: 'nounits', folder: 'a', name: 'nounits.alm', kind: 'unchanged', save: 'nounits1.alm' },
   { map: 'empty', folder: 'a', name: 'empty.alm', kind: 'failed' },
   { map: 'text', folder: 'a', name: 'notes.alm', kind: 'failed' },
@@ -98,7 +101,8 @@ export async function watch(page, pageUrl) {
   const problems = [];
   page.on('request', (request) => {
     const url = request.url();
-    if (url !== pageUrl && !url.startsWith('blob:')) problems.push(`request: ${url}`);
+    // Blob and data URLs never leave the browser.
+    if (url !== pageUrl && !url.startsWith('blob:') && !url.startsWith('data:')) problems.push(`request: ${url}`);
   });
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('console', (message) => {
@@ -112,16 +116,28 @@ export async function watch(page, pageUrl) {
   return problems;
 }
 
+// Presses a button from the keyboard and waits until the run it starts has
+// ended (the page counts them).
 export async function press(page, button) {
+  const before = await page.evaluate(() => Number(document.body.dataset.finished || 0));
   await page.focus(button);
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => document.querySelector('#results').getAttribute('aria-busy') === 'false'
-    && !document.querySelector('#raise').disabled, { timeout: 120000 });
+  await page.waitForFunction((count) => Number(document.body.dataset.finished || 0) > count, { timeout: 120000 }, before)
+    .catch(async (error) => {
+      const state = await page.evaluate((pressed) => ({ active: document.activeElement?.id, finished: document.body.dataset.finished,
+        notice: document.querySelector('#notice').textContent, disabled: document.querySelector(pressed)?.disabled }), button);
+      throw new Error(`${button}: no run ended (${JSON.stringify(state)}): ${error.message}`);
+    });
 }
+
+// Firefox saves every download into the one folder its profile names; the
+// files are moved from there into the folder asked for once complete.
+const firefoxDownloads = { folder: null };
 
 async function downloads(browser, folder) {
   rmSync(folder, { recursive: true, force: true });
   mkdirSync(folder, { recursive: true });
+  if (firefoxDownloads.folder) return firefoxDownloadsInto(folder);
   const session = await browser.target().createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
   const done = new Map();
@@ -138,6 +154,26 @@ async function downloads(browser, folder) {
       }
       await session.detach();
       for (const name of expectedNames) assert.equal(done.get(name), 'completed', `download of ${name}`);
+    },
+  };
+}
+
+function firefoxDownloadsInto(folder) {
+  const from = firefoxDownloads.folder;
+  for (const name of readdirSync(from)) rmSync(path.join(from, name), { force: true });
+  return {
+    async wait(expectedNames) {
+      const deadline = Date.now() + 120000;
+      // Firefox writes NAME.part, and then renames it to NAME when whole.
+      const ready = () => {
+        const present = readdirSync(from);
+        return expectedNames.every((name) => present.includes(name)) && !present.some((name) => name.endsWith('.part'));
+      };
+      while (!ready() && Date.now() < deadline) await new Promise((r) => setTimeout(r, 100));
+      for (const name of expectedNames) {
+        assert.ok(readdirSync(from).includes(name), `download of ${name}`);
+        renameSync(path.join(from, name), path.join(folder, name));
+      }
     },
   };
 }
@@ -244,12 +280,14 @@ async function expectedChange(kovastep, source, mode) {
 async function convertAndCheck(browser, page, options, kovastep, given, mode, language) {
   const banner = kovastep.bannerBytes();
   await press(page, `#${mode}`);
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'summary', `${mode}: focus goes to the summary`);
+  // On the frame after the run.
+  await page.waitForFunction(() => document.activeElement.id === 'summary', { timeout: 5000 })
+    .catch(() => assert.fail(`${mode}: focus goes to the summary`));
   const shown = await shownResults(page);
   assert.deepEqual(shown.map((s) => s.source), FILES.map((f) => f.name), `${mode}: one result per map, in order`);
   const counts = { converted: 0, unchanged: 0, failed: 0 };
   const expected = new Map();
-  const saved = path.join(options.work, 'page', `saved-${mode}`);
+  const saved = path.join(options.work, `page-${options.browser ?? 'chromium'}-conversion`, `saved-${mode}`);
   const waiting = await downloads(browser, saved);
   for (const [i, file] of FILES.entries()) {
     const linux = runLinux(options, path.join(given, file.folder, file.name), mode, banner, `page.${mode}.${i}`);
@@ -306,7 +344,7 @@ async function convertAndCheck(browser, page, options, kovastep, given, mode, la
   assert.ok(memory <= MOST_MODULE_MEMORY, `the module's memory grew to ${memory} bytes`);
 
   // Save all: one zip, every offered map stored under its card's name.
-  const zipFolder = path.join(options.work, 'page', `zip-${mode}`);
+  const zipFolder = path.join(options.work, `page-${options.browser ?? 'chromium'}-conversion`, `zip-${mode}`);
   const zipWaiting = await downloads(browser, zipFolder);
   await page.click('#save-all');
   await page.waitForSelector('#zip-link');
@@ -322,7 +360,7 @@ async function convertAndCheck(browser, page, options, kovastep, given, mode, la
 
 // The maps given to the page, each part in a folder of its own.
 function prepare(options, part) {
-  const work = path.join(options.work, `page-${part}`);
+  const work = path.join(options.work, `page-${options.browser ?? 'chromium'}-${part}`);
   rmSync(work, { recursive: true, force: true });
   const given = path.join(work, 'given');
   for (const file of FILES) {
@@ -340,9 +378,37 @@ function prepare(options, part) {
 
 // A fresh browser and the page opened in it, English chosen unless asked
 // otherwise; the check that nothing was requested or failed comes last.
+// Firefox through WebDriver BiDi, with the profile's language and a folder
+// for downloads that asks nothing.
+async function launchFirefox(firefox, userDataDir, languages = 'en-US,en') {
+  firefoxDownloads.folder = path.join(userDataDir, 'downloads');
+  mkdirSync(firefoxDownloads.folder, { recursive: true });
+  return puppeteer.launch({
+    browser: 'firefox', executablePath: firefox, headless: true, userDataDir,
+    extraPrefsFirefox: {
+      'intl.accept_languages': languages.split(',').join(', '),
+      'browser.download.folderList': 2,
+      'browser.download.dir': firefoxDownloads.folder,
+      'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false,
+      'browser.helperApps.neverAsk.saveToDisk': 'application/octet-stream,application/zip',
+      'browser.download.manager.showWhenStarting': false,
+      // The downloads panel would take the keyboard from the page.
+      'browser.download.alwaysOpenPanel': false,
+    },
+  });
+}
+
+export function firefoxPath(setting) {
+  if (setting) return setting;
+  return execFileSync('sh', ['-c', 'command -v firefox-esr || command -v firefox'], { encoding: 'utf8' }).trim();
+}
+
 async function withPage(options, languages, body) {
-  const userDataDir = mkdtempSync(path.join(os.tmpdir(), 'kovastep-chromium-'));
-  const browser = await launch(chromiumPath(options.chromium), userDataDir, languages);
+  const userDataDir = mkdtempSync(path.join(os.tmpdir(), `kovastep-${options.browser ?? 'chromium'}-`));
+  const browser = options.browser === 'firefox'
+    ? await launchFirefox(firefoxPath(options.firefox), userDataDir, languages)
+    : await launch(chromiumPath(options.chromium), userDataDir, languages);
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: NARROW_WIDTH, height: 800 });
@@ -537,11 +603,15 @@ const PARTS = {
     });
   },
 
+  // The first of the browser's languages that the page has.
   async language(options) {
-    await withPage(options, 'ru-RU,ru', async ({ page }) => {
-      assert.equal(await page.$eval('html', (h) => h.lang), 'ru', 'a Russian browser gets the page in Russian');
-      assert.equal(await page.$eval('#raise', (b) => b.textContent), BUTTONS.ru);
-    });
+    for (const [languages, expected] of [['ru-RU,ru', 'ru'], ['ru', 'ru'], ['uk-UA,ru-RU,en', 'ru'],
+      ['de-DE,en-US', 'en'], ['en-GB,ru', 'en']]) {
+      await withPage(options, languages, async ({ page }) => {
+        assert.equal(await page.$eval('html', (h) => h.lang), expected, `a browser asking for ${languages}`);
+        assert.equal(await page.$eval('#raise', (b) => b.textContent), BUTTONS[expected], `the buttons for ${languages}`);
+      });
+    }
   },
 
   async drop(options) {
@@ -576,13 +646,16 @@ const PARTS = {
 
   async views(options) {
     await withPage(options, undefined, async ({ browser, pageUrl }) => {
-      // Without JavaScript: the message alone.
-      const quiet = await browser.newPage();
-      await quiet.setJavaScriptEnabled(false);
-      await quiet.goto(pageUrl);
-      const seen = await quiet.evaluate(() => document.body.innerText.trim());
-      assert.match(seen, /^This page needs JavaScript.*включите JavaScript/s, 'the view without JavaScript');
-      assert.ok(!seen.includes('Raise'), 'without JavaScript nothing else shows');
+      // Without JavaScript: the message alone. (Firefox's WebDriver BiDi has
+      // no switch for JavaScript in one page: Chromium alone shows this.)
+      if (options.browser !== 'firefox') {
+        const quiet = await browser.newPage();
+        await quiet.setJavaScriptEnabled(false);
+        await quiet.goto(pageUrl);
+        const seen = await quiet.evaluate(() => document.body.innerText.trim());
+        assert.match(seen, /^This page needs JavaScript.*включите JavaScript/s, 'the view without JavaScript');
+        assert.ok(!seen.includes('Raise'), 'without JavaScript nothing else shows');
+      }
       // A browser too old for 'wasm-unsafe-eval' cannot start the module.
       const old = await browser.newPage();
       const oldProblems = await watch(old, pageUrl);
@@ -602,9 +675,9 @@ const PARTS = {
 // Short phrases stay on one line at any width: each listed phrase's text
 // lies on one line wherever it stands.
 const PHRASES = [
-  ['#chosen-count', /Выбрано\u00a0карт|\d+\u00a0maps?/],
-  ['#save-all', /zip\u2011архивом|one zip/],
-  ['footer.credits', /LICENSE-\u2060fflate\.txt/],
+  ['#chosen-count', /Выбрано[ \u00a0]карт|\d+[ \u00a0]maps?/],
+  ['#save-all', /zip[-\u2011]архивом|one zip/],
+  ['footer.credits', /LICENSE-\u2060?fflate\.txt/],
 ];
 async function checkPhrases(page, label) {
   const broken = await page.evaluate((phrases) => phrases.flatMap(([selector, source]) => {
