@@ -558,6 +558,20 @@ const PARTS = {
       await page.click('#save-all');
       await page.waitForSelector('#zip-link');
 
+      // Maps that would make a zip over 4 GB: said plainly, nothing made.
+      await page.evaluate(() => {
+        const size = Object.getOwnPropertyDescriptor(Blob.prototype, 'size');
+        window.restoreSize = () => { Object.defineProperty(Blob.prototype, 'size', size); };
+        Object.defineProperty(Blob.prototype, 'size', {
+          configurable: true,
+          get() { return this.type === 'application/octet-stream' ? 3e9 : size.get.call(this); },
+        });
+      });
+      await page.click('#save-all');
+      await page.waitForFunction(() => !document.querySelector('#save-all').disabled && /4\u00a0GB/.test(document.querySelector('#notice').textContent));
+      assert.equal(await page.$('#zip-link'), null, 'no zip over 4 GB');
+      await page.evaluate(() => { window.restoreSize(); });
+
       // Choosing maps again works after all of it.
       await (await page.$('input#maps')).uploadFile(maps[0]);
       assert.equal(await page.$eval('#chosen-count', (c) => c.textContent), '1\u00a0map chosen.');
