@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/file_io.h"
 
@@ -19,7 +20,7 @@ using platform::writeSome;
 std::unique_ptr<FileSource> FileSource::open(const PathChar* path) {
     const platform::OpenedSource opened = openForReading(path);
     if (opened.fd < 0) return nullptr;
-    return std::unique_ptr<FileSource>(new FileSource(opened.fd, opened.kind));
+    return std::unique_ptr<FileSource>(new FileSource(opened.fd, opened.kind, platform::regularFileSize(opened.fd)));
 }
 
 FileSource::~FileSource() { closeFile(fd_); }
@@ -30,8 +31,10 @@ ReadResult FileSource::read(std::span<Byte> buffer) {
         const IoCount got = readSome(fd_, buffer.data() + done, buffer.size() - done);
         if (got > 0) {
             done += static_cast<std::size_t>(got);
+            position_ += static_cast<std::uint64_t>(got);
         } else if (got == 0) {
-            return {done, ReadStatus::End};
+            const bool cutShort = sizeWhenOpened_ && position_ < *sizeWhenOpened_;
+            return {done, cutShort ? ReadStatus::Failed : ReadStatus::End};
         } else if (errno != EINTR) {
             return {done, ReadStatus::Failed};
         }
@@ -41,7 +44,9 @@ ReadResult FileSource::read(std::span<Byte> buffer) {
 
 RewindOutcome FileSource::rewind() {
     // A pipe cannot go back: its first bytes are gone.
-    return seekToStart(fd_) ? RewindOutcome::Rewound : RewindOutcome::Failed;
+    if (!seekToStart(fd_)) return RewindOutcome::Failed;
+    position_ = 0;
+    return RewindOutcome::Rewound;
 }
 
 std::unique_ptr<FileSink> FileSink::createNew(const PathChar* path) {
@@ -50,7 +55,8 @@ std::unique_ptr<FileSink> FileSink::createNew(const PathChar* path) {
     return std::unique_ptr<FileSink>(new FileSink(fd));
 }
 
-FileSink::FileSink(int fd) : fd_(fd), buffer_(std::make_unique_for_overwrite<Byte[]>(kBufferSize)) {}
+// Short of memory, the sink writes straight through instead.
+FileSink::FileSink(int fd) : fd_(fd), buffer_(new (std::nothrow) Byte[kBufferSize]) {}
 
 FileSink::~FileSink() {
     if (fd_ >= 0) finish();
@@ -78,7 +84,7 @@ WriteOutcome FileSink::flush() {
 WriteOutcome FileSink::write(std::span<const Byte> bytes) {
     if (fd_ < 0) return WriteOutcome::Failed;
     // Large blocks go straight to the file when nothing is waiting before them.
-    if (buffered_ == 0 && bytes.size() >= kBufferSize) {
+    if (!buffer_ || (buffered_ == 0 && bytes.size() >= kBufferSize)) {
         return writeThrough(bytes);
     }
     while (!bytes.empty()) {

@@ -25,9 +25,14 @@ public:
     platform::SourceKind kind() const { return kind_; }
 
 private:
-    FileSource(int fd, platform::SourceKind kind) : fd_(fd), kind_(kind) {}
+    FileSource(int fd, platform::SourceKind kind, std::optional<std::uint64_t> size)
+        : fd_(fd), kind_(kind), sizeWhenOpened_(size) {}
     int fd_;
     platform::SourceKind kind_;
+    // A file that ends before the size it had when opened was cut short
+    // while it was read: the copy is not whole.
+    std::optional<std::uint64_t> sizeWhenOpened_;
+    std::uint64_t position_ = 0;
 };
 
 // The destination map, created exclusively: creation fails when anything of

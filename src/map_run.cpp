@@ -56,12 +56,16 @@ Message runMapConversion(std::unique_ptr<ByteSource> source, LevelMode mode, con
         return say(output, Message::CanNotRead);
     }
 
+    // The blocks are got first: a run short of memory has made nothing yet
+    // when it finds out, and goes on in smaller blocks.
+    ConversionPass pass(header, mode, output, observer);
+    pass.getBlocks();
+
     std::unique_ptr<ByteSink> destination = createDestination();
     if (!destination) {
         return say(output, Message::DestExists);
     }
 
-    ConversionPass pass(header, mode, output, observer);
     const PassResult result = pass.run(*source, *destination);
     source.reset();
     const WriteOutcome finished = destination->finish();

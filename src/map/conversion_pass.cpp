@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 namespace kovastep {
 
@@ -39,37 +40,43 @@ void ConversionPass::convert(std::span<Byte> bytes) {
 
 namespace {
 
-// A page-aligned block, left uninitialised: every byte used is read into it
-// first. Aligned by hand within a plain allocation: the C++17 aligned new
-// would bring in C runtime functions that Windows XP's msvcrt.dll lacks.
-class PassBlock {
-public:
-    explicit PassBlock(std::size_t size)
-        : size_(size == 0 ? 1 : size), storage_(new Byte[size_ + kPassBlockAlignment - 1]) {}
+// The page-aligned part of `size` bytes within storage that has room for it.
+std::span<Byte> alignedIn(Byte* storage, std::size_t size) {
+    const auto address = reinterpret_cast<std::uintptr_t>(storage);
+    const std::size_t skip = (kPassBlockAlignment - address % kPassBlockAlignment) % kPassBlockAlignment;
+    return {storage + skip, size};
+}
 
-    std::span<Byte> bytes() const {
-        const auto address = reinterpret_cast<std::uintptr_t>(storage_.get());
-        const std::size_t skip = (kPassBlockAlignment - address % kPassBlockAlignment) % kPassBlockAlignment;
-        return {storage_.get() + skip, size_};
-    }
-
-private:
-    std::size_t size_;
-    std::unique_ptr<Byte[]> storage_;
-};
+// A block of `size` bytes, left uninitialised (every byte used is read into
+// it first), or nothing where memory is short.
+std::span<Byte> getBlock(std::unique_ptr<Byte[]>& storage, std::size_t size) {
+    storage.reset(new (std::nothrow) Byte[size + kPassBlockAlignment - 1]);
+    return storage ? alignedIn(storage.get(), size) : std::span<Byte>();
+}
 
 }  // namespace
 
+void ConversionPass::getBlocks(PassBlocks blocks) {
+    firstBlock_ = getBlock(firstStorage_, blocks.first == 0 ? 1 : blocks.first);
+    if (firstBlock_.empty()) firstBlock_ = alignedIn(smallStorage_, kSmallPassBlock);
+    // The larger block is only asked for: untouched, its pages cost nothing
+    // until a map is that large.
+    grownBlock_ = blocks.grown > firstBlock_.size() ? getBlock(grownStorage_, blocks.grown) : std::span<Byte>();
+    growAfter_ = blocks.growAfter;
+    blocksGot_ = true;
+}
+
 PassResult ConversionPass::run(ByteSource& source, ByteSink& sink, PassBlocks blocks) {
-    auto block = std::make_unique<PassBlock>(blocks.first);
+    if (!blocksGot_) getBlocks(blocks);
+    std::span<Byte> block = firstBlock_;
     std::size_t passed = 0;
     for (;;) {
-        if (passed >= blocks.growAfter && block->bytes().size() < blocks.grown) {
-            block.reset();  // the small block goes first: the peak stays one block
-            block = std::make_unique<PassBlock>(blocks.grown);
+        if (passed >= growAfter_ && !grownBlock_.empty() && block.data() != grownBlock_.data()) {
+            block = grownBlock_;
+            firstStorage_.reset();  // the first block's pages go back
         }
-        const ReadResult read = source.read(block->bytes());
-        const std::span<Byte> delivered = block->bytes().first(read.count);
+        const ReadResult read = source.read(block);
+        const std::span<Byte> delivered = block.first(read.count);
         passed += read.count;
         convert(delivered);
         // Bytes delivered before a read failure are still written, as a

@@ -2,6 +2,9 @@
 // sections, and edits the unit records inside the units window.
 #pragma once
 
+#include <memory>
+#include <span>
+
 #include "map/map_types.h"
 #include "map/section_locator.h"
 #include "map/unit_record_editor.h"
@@ -37,12 +40,26 @@ static_assert(kPassBlocks.first <= kPassBlocks.grown && kPassBlocks.grown < 2 * 
 // does not were two to three times slower.
 inline constexpr std::size_t kPassBlockAlignment = 4096;
 
+// Where memory is too short for the first block, the pass goes on in a block
+// of this size that it holds itself: slower, never a failure.
+inline constexpr std::size_t kSmallPassBlock = 4096;
+static_assert(kSmallPassBlock <= kPassBlocks.first);
+
 class ConversionPass {
 public:
     ConversionPass(const MapHeader& header, LevelMode mode, EchoSink& echo, LevelObserver* observer = nullptr);
 
+    ConversionPass(const ConversionPass&) = delete;
+    ConversionPass& operator=(const ConversionPass&) = delete;
+
+    // Gets the blocks the pass reads into, each as large as memory allows:
+    // called before the destination is created, so that a run short of
+    // memory has changed nothing when it finds out, and goes on anyway.
+    void getBlocks(PassBlocks blocks = kPassBlocks);
+
     // Copies the source from its current position to its end into the sink,
-    // which is written to but not finished.
+    // which is written to but not finished; in the blocks got before, or got
+    // now.
     PassResult run(ByteSource& source, ByteSink& sink, PassBlocks blocks = kPassBlocks);
     // The same in blocks of one size.
     PassResult run(ByteSource& source, ByteSink& sink, std::size_t blockSize) {
@@ -59,6 +76,15 @@ public:
 private:
     SectionLocator locator_;
     UnitRecordEditor editor_;
+    // Aligned by hand within plain allocations: the C++17 aligned new would
+    // bring in C runtime functions that Windows XP's msvcrt.dll lacks.
+    std::unique_ptr<Byte[]> firstStorage_;
+    std::unique_ptr<Byte[]> grownStorage_;
+    std::span<Byte> firstBlock_;
+    std::span<Byte> grownBlock_;
+    std::size_t growAfter_ = 0;
+    bool blocksGot_ = false;
+    Byte smallStorage_[kSmallPassBlock + kPassBlockAlignment - 1];
 };
 
 }  // namespace kovastep

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 #include "map/map_types.h"
 #include "platform/path_char.h"
@@ -12,11 +14,11 @@ namespace kovastep::platform {
 using IoCount = std::ptrdiff_t;
 
 // What an opened source is. A device other than the null device (a serial
-// port, the console) can keep a read waiting for ever and cannot go back, so
-// the run reads nothing from it.
+// port, the console) or a FIFO can keep a read waiting for ever and cannot go
+// back, so the run reads nothing from it.
 enum class SourceKind {
-    File,    // a file, a pipe, or the null device, which reads as empty
-    Device,
+    File,    // a file, an anonymous pipe's name, a terminal, or the null device, which reads as empty
+    Device,  // a device, or on POSIX a FIFO, which is opened without waiting for a writer
 };
 
 struct OpenedSource {
@@ -29,6 +31,8 @@ OpenedSource openForReading(const PathChar* path);
 // Binary writing; fails when anything of that name exists, a link included.
 int createExclusively(const PathChar* path);
 IoCount readSome(int fd, Byte* data, std::size_t size);
+// The size of a regular file; nothing for anything else (a pipe, a device).
+std::optional<std::uint64_t> regularFileSize(int fd);
 IoCount writeSome(int fd, const Byte* data, std::size_t size);
 bool seekToStart(int fd);
 int closeFile(int fd);

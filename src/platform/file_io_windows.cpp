@@ -90,6 +90,15 @@ int createExclusively(const PathChar* path) {
 }
 
 IoCount readSome(int fd, Byte* data, std::size_t size) { return ::_read(fd, data, ioSize(size)); }
+
+std::optional<std::uint64_t> regularFileSize(int fd) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    LARGE_INTEGER size;
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
 IoCount writeSome(int fd, const Byte* data, std::size_t size) { return ::_write(fd, data, ioSize(size)); }
 bool seekToStart(int fd) { return ::_lseeki64(fd, 0, SEEK_SET) == 0; }
 int closeFile(int fd) { return ::_close(fd); }

@@ -38,9 +38,11 @@ void prepareProcess() {
         if (!isOpen(fd) && !fillClosedStream(fd)) std::_Exit(kExitFailure);
     }
     // The exit status and the destination tell how the copy ended: a console
-    // reader that has gone away, or a file-size limit, must fail a write
-    // instead of killing the process in the middle of the copy.
+    // reader that has gone away, a terminal closed during the run, or a
+    // file-size limit, must fail a write instead of killing the process in
+    // the middle of the copy.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGHUP, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
 }
 

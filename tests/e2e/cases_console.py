@@ -5,6 +5,7 @@ banner on a terminal, and a console that shows each text as it is printed.
 import errno
 import os
 import pty
+import resource
 import select
 import signal
 import subprocess
@@ -152,37 +153,38 @@ def terminal_banner_locale_not_installed(h):
 # gigabytes with its units near the start would show the banner alone all
 # along, and an interrupted run nothing after it.
 
-def wait_for_reader(fifo, program):
-    """Opens the writing end of a FIFO once the program waits to read it."""
-    while True:
-        try:
-            return os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
-        except OSError as error:
-            if error.errno != errno.ENXIO:
-                raise
-        if program.poll() is not None:
-            raise CaseFailed(f"the program ended with status {program.returncode} without opening the source")
-        time.sleep(0.001)
+def stopping_env(h, **more):
+    """The environment with the library that stops the program preloaded."""
+    env = {**h.env(), "LD_PRELOAD": h.stop_at_destination, **more}
+    # The sanitizers' runtime wants to come before any preloaded library.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))
+    return env
+
+
+def wait_for_stop(program, where):
+    _, status = os.waitpid(program.pid, os.WUNTRACED)
+    if not os.WIFSTOPPED(status):
+        raise CaseFailed(f"the program ended ({status:#x}) instead of stopping {where}")
 
 
 @case
 def console_before_source_opens(h):
-    """Redirected to a file, the banner is there before the source is opened.
-    The source is a FIFO, whose opening waits for a writer; the case opens the
-    writer only once the program waits there, and reads the file first."""
+    """Redirected to a file, the banner is there before the source is opened:
+    the preloaded library stops the program just before it opens the map."""
     if h.windows:
-        print("skipped: opening a FIFO would hold up Wine's server, which other cases share")
+        print("skipped: the library that stops the program is a Linux one")
         return SKIP
-    os.mkfifo(h.path("waiting.alm"))
     with open(h.path("console.txt"), "wb") as console:
-        program = subprocess.Popen([h.program, "waiting.alm", "new.alm", "+"], cwd=h.dir, env=h.env(),
+        program = subprocess.Popen([h.program, "shallow.alm", "new.alm", "+"], cwd=h.dir,
+                                   env=stopping_env(h, KOVASTEP_STOP_AT_SOURCE="1"),
                                    stdin=subprocess.DEVNULL, stdout=console, stderr=subprocess.PIPE)
     try:
-        writer = wait_for_reader(h.path("waiting.alm"), program)
-        # The program now waits for the map's header, which only the case can give.
-        shown = h.read("console.txt")
-        os.write(writer, h.read("shallow.alm"))
-        os.close(writer)
+        for where in ("before the source opens", "before the destination is created",
+                      "before the first block is written"):
+            wait_for_stop(program, where)
+            if where == "before the source opens":
+                shown = h.read("console.txt")
+            os.kill(program.pid, signal.SIGCONT)
         _, stderr = program.communicate(timeout=120)
     finally:
         if program.poll() is None:
@@ -190,11 +192,89 @@ def console_before_source_opens(h):
             program.wait()
     if shown != BANNER:
         raise CaseFailed(f"while the source was being opened the console file held {shown!r}")
-    # A FIFO cannot go back to the header once read.
+    if stderr or program.returncode != 0:
+        raise CaseFailed(f"status {program.returncode}, standard error {stderr!r}")
+    h.expect_file("console.txt", BANNER + CONVERTING + SAMPLE_ECHO["raise"] + DONE)
+    h.expect_file("new.alm", h.read("shallow.raised.alm"))
+
+
+@case
+def source_fifo_without_writer(h):
+    """A FIFO that no one writes to is refused at once, as a FIFO is once a
+    writer appears, before the destination is made."""
+    if h.windows:
+        print("skipped: a FIFO is a Linux one")
+        return SKIP
+    os.mkfifo(h.path("waiting.alm"))
+    started = time.monotonic()
+    h.expect_run(["waiting.alm", "new.alm", "+"], BANNER + CONVERTING + CAN_NOT_READ, 1)
+    if time.monotonic() - started > 30:
+        raise CaseFailed("the program waited for a writer")
+    h.expect_absent("new.alm")
+
+
+@case
+def source_cut_short(h):
+    """A source cut short while it is read is a read failure, not "Done!":
+    the preloaded library stops the program once the header is read, and the
+    case cuts the map before the copy begins. The part written stays, a
+    prefix of the map, as every failure during the copy leaves it."""
+    if h.windows:
+        print("skipped: the library that stops the program is a Linux one")
+        return SKIP
+    h.write("cut.alm", h.read("large.alm"))
+    kept = 100000
+    program = subprocess.Popen([h.program, "cut.alm", "new.alm", "+"], cwd=h.dir, env=stopping_env(h),
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        wait_for_stop(program, "before the destination is created")
+        os.truncate(h.path("cut.alm"), kept)
+        os.kill(program.pid, signal.SIGCONT)
+        wait_for_stop(program, "before the first block is written")
+        os.kill(program.pid, signal.SIGCONT)
+        stdout, stderr = program.communicate(timeout=120)
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
     if stderr or program.returncode != 1:
         raise CaseFailed(f"status {program.returncode}, standard error {stderr!r}")
-    h.expect_file("console.txt", BANNER + CONVERTING + CAN_NOT_READ)
-    h.expect_absent("new.alm")
+    if not stdout.startswith(BANNER + CONVERTING) or not stdout.endswith(CAN_NOT_READ):
+        raise CaseFailed(f"console {stdout[len(BANNER):]!r}")
+    h.expect_file("new.alm", h.read("large.raised.alm")[:kept])
+
+
+@case
+def terminal_closed_during_copy(h):
+    """Closing the terminal window during a run (a hang-up) does not end the
+    copy: the console is a side channel."""
+    if h.windows:
+        print("skipped: a hang-up is a Linux signal")
+        return SKIP
+    pid, master = pty.fork()
+    if pid == 0:
+        os.chdir(h.dir)
+        os.execve(h.program, [h.program, "large.alm", "new.alm", "+"], stopping_env(h))
+    try:
+        _, status = os.waitpid(pid, os.WUNTRACED)
+        if not os.WIFSTOPPED(status):
+            raise CaseFailed(f"the program ended ({status:#x}) before the destination")
+        # The window closes: the terminal's master end goes, and the kernel
+        # sends the program a hang-up.
+        os.close(master)
+        master = None
+        os.kill(pid, signal.SIGCONT)
+        _, status = os.waitpid(pid, os.WUNTRACED)
+        if os.WIFSTOPPED(status):
+            os.kill(pid, signal.SIGCONT)
+            _, status = os.waitpid(pid, 0)
+    finally:
+        if master is not None:
+            os.close(master)
+    if os.waitstatus_to_exitcode(status) != 0:
+        code = os.waitstatus_to_exitcode(status)
+        raise CaseFailed(f"exit status {code}" + (f" ({signal.Signals(-code).name})" if code < 0 else ""))
+    h.expect_file("new.alm", h.read("large.raised.alm"))
 
 
 def common_length(a, b):
@@ -280,9 +360,7 @@ def console_while_copying(h):
     if h.windows:
         print("skipped: the library that stops the program is a Linux one")
         return SKIP
-    env = {**h.env(), "LD_PRELOAD": h.stop_at_destination}
-    # The sanitizers' runtime wants to come before any preloaded library.
-    env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))
+    env = stopping_env(h)
     for kind in (TerminalRun, FileRun):
         if os.path.exists(h.path("new.alm")):
             os.remove(h.path("new.alm"))
@@ -317,3 +395,95 @@ def console_while_copying(h):
             raise CaseFailed(f"{kind.__name__}: at the end the console showed {output[at:]!r} after {at} expected "
                              f"bytes, not {expected[at:]!r}; status {status}")
         h.expect_file("new.alm", h.read("shallow.raised.alm"))
+
+
+@case
+def console_nonblocking_pipe(h):
+    """Standard output a non-blocking pipe (its reader set O_NONBLOCK) that
+    fills: the program waits for room, so a reader that pauses for a second
+    gets every line and the verdict; one that never reads costs the copy a
+    few seconds at most."""
+    if h.windows:
+        print("skipped: a non-blocking pipe is a Linux one")
+        return SKIP
+    reference = h.run(["crowded.alm", "reference.alm", "+"])
+    os.remove(h.path("reference.alm"))
+    expected = reference.stdout
+    if len(expected) <= 65536:
+        raise CaseFailed(f"the console text ({len(expected)} bytes) would not fill a pipe")
+    for reads in ("after a second", "never"):
+        read_end, write_end = os.pipe()
+        os.set_blocking(write_end, False)
+        started = time.monotonic()
+        program = subprocess.Popen([h.program, "crowded.alm", "new.alm", "+"], cwd=h.dir, env=h.env(),
+                                   stdin=subprocess.DEVNULL, stdout=write_end, stderr=subprocess.PIPE)
+        os.close(write_end)
+        try:
+            if reads == "never":
+                program.wait(timeout=60)
+                took = time.monotonic() - started
+                os.close(read_end)
+                read_end = None
+                if took > 15:
+                    raise CaseFailed(f"with a reader that never reads the run took {took:.1f} s")
+            else:
+                time.sleep(1)
+                shown = b""
+                while chunk := os.read(read_end, 65536):
+                    shown += chunk
+                program.wait(timeout=60)
+                if shown != expected:
+                    raise CaseFailed(f"a reader after a second got {len(shown)} bytes ending {shown[-60:]!r}, "
+                                     f"not {len(expected)}")
+        finally:
+            if program.poll() is None:
+                program.kill()
+                program.wait()
+            if read_end is not None:
+                os.close(read_end)
+        stderr = program.stderr.read()
+        program.stderr.close()
+        if stderr or program.returncode != 0:
+            raise CaseFailed(f"reader {reads}: status {program.returncode}, standard error {stderr!r}")
+        h.expect_file("new.alm", h.read("crowded.raised.alm"))
+        os.remove(h.path("new.alm"))
+
+
+@case
+def no_memory_for_blocks(h):
+    """Under address-space limits from the least the program starts with up,
+    every run that starts converts the map whole: where the larger blocks
+    cannot be had, the pass goes on in smaller ones, never std::bad_alloc."""
+    if h.windows:
+        print("skipped: an address-space limit is a Linux one")
+        return SKIP
+    # Past the first MiB, where the block grows.
+    h.write("long.alm", h.read("shallow.alm") + bytes(3 << 20))
+    expected = h.run(["long.alm", "reference.alm", "+"])
+    reference = h.read("reference.alm")
+    os.remove(h.path("reference.alm"))
+
+    def run_under(limit):
+        def limited():
+            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+        return subprocess.run([h.program, "long.alm", "new.alm", "+"], cwd=h.dir, env=h.env(),
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              preexec_fn=limited, timeout=60)
+
+    step = 64 << 10
+    lowest = next((limit for limit in range(1 << 20, 256 << 20, 1 << 20)
+                   if run_under(limit).stdout.startswith(BANNER)), None)
+    if os.path.exists(h.path("new.alm")):
+        os.remove(h.path("new.alm"))
+    if lowest is None:
+        print("skipped: the program does not start under any limit up to 256 MiB (a sanitizer's build)")
+        return SKIP
+    for limit in range(max(1 << 20, lowest - (1 << 20)), lowest + (4 << 20), step):
+        done = run_under(limit)
+        if not done.stdout and done.returncode != 0:
+            continue  # too little to start at all: the loader's own failure
+        if done.stderr or done.returncode != 0 or done.stdout != expected.stdout:
+            raise CaseFailed(f"under {limit >> 10} KiB: status {done.returncode}, standard error {done.stderr[:200]!r}, "
+                             f"console ends {done.stdout[-60:]!r}")
+        h.expect_file("new.alm", reference)
+        os.remove(h.path("new.alm"))

@@ -113,6 +113,12 @@ int createExclusively(const PathChar* path) {
     return testing::handOut(path, true);
 }
 
+std::optional<std::uint64_t> regularFileSize(int fd) {
+    testing::OpenFile* file = testing::openFile(fd);
+    if (!file || state().devices.contains(file->name)) return std::nullopt;
+    return state().files[file->name].size();
+}
+
 IoCount readSome(int fd, Byte* data, std::size_t size) {
     ++state().readCalls;
     testing::OpenFile* file = testing::openFile(fd);
@@ -124,7 +130,8 @@ IoCount readSome(int fd, Byte* data, std::size_t size) {
         errno = EIO;
         return -1;
     }
-    const std::size_t end = std::min(bytes.size(), failAt);
+    // A file cut short after it was opened ends early; its size stays as it was.
+    const std::size_t end = std::min({bytes.size(), failAt, state().faults.endsAt});
     const std::size_t available = file->position < end ? end - file->position : 0;
     const std::size_t count = std::min({size, available, state().faults.mostPerCall});
     std::memcpy(data, bytes.data() + file->position, count);

@@ -41,6 +41,9 @@ struct FileFaults {
     // Bytes one call moves at most, as a pipe or a slow device gives them.
     std::size_t mostPerCall = kNever;
     CreatedFileClose createdFileClose = CreatedFileClose::Succeeds;
+    // Reads end at this offset, though the file's size is still its whole
+    // length: a file cut short while it is read.
+    std::size_t endsAt = kNever;
 };
 
 class FakeFiles {

@@ -192,6 +192,24 @@ TEST(DeviceSourceTest, IsRefusedUnreadBeforeTheDestinationIsCreated) {
     EXPECT_EQ(FakeFiles::openDescriptors(), 0u);
 }
 
+// ---- A source cut short while it is read --------------------------------
+
+// The copy of a source that ends before the size it had when opened is not
+// whole: a read failure, the part written left as every failure leaves it.
+TEST(CutShortSourceTest, IsAReadFailureNotDone) {
+    const std::size_t cut = sampleSource().size() / 2;
+    FakeFiles::reset({.endsAt = cut});
+    FakeFiles::add(pathOf("map.alm"), sampleSource());
+    const DriverRun run = runTool("map.alm", "new.alm", "+");
+    ASSERT_NE(FakeFiles::contents(pathOf("new.alm")), nullptr);
+    const std::vector<Byte>& written = *FakeFiles::contents(pathOf("new.alm"));
+    EXPECT_EQ(written.size(), cut);
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), sampleRaised().begin()));
+    EXPECT_TRUE(run.console.ends_with(std::string(messageText(Message::CanNotRead))));
+    EXPECT_EQ(run.status, kExitFailure);
+    expectFilesLeftInOrder("map.alm");
+}
+
 // ---- One map's verdict, for the drop mode ------------------------------
 
 struct VerdictCase {

@@ -25,7 +25,7 @@ import sys
 KERNEL32_BOTH = {
     "CloseHandle", "CompareStringW", "CreateFileW", "CreateSemaphoreW", "DeleteCriticalSection", "EnterCriticalSection",
     "ExitProcess", "FindClose", "FindFirstFileW", "FindNextFileW", "FlushConsoleInputBuffer", "GetConsoleMode",
-    "GetConsoleProcessList", "GetConsoleWindow", "GetCurrentThreadId", "GetFileAttributesW", "GetFileType",
+    "GetConsoleProcessList", "GetConsoleWindow", "GetCurrentThreadId", "GetFileAttributesW", "GetFileSizeEx", "GetFileType",
     "GetFullPathNameW", "GetLastError", "GetLongPathNameW", "GetSystemDirectoryW", "GetTempPathW", "GetModuleHandleW", "GetProcAddress", "GetStartupInfoW", "GetStdHandle",
     "GetUserDefaultUILanguage", "InitializeCriticalSection", "IsDBCSLeadByteEx", "LCMapStringW", "LeaveCriticalSection",
     "LoadLibraryW", "MultiByteToWideChar", "ReadConsoleW", "ReleaseSemaphore", "SetConsoleCtrlHandler",
@@ -37,7 +37,7 @@ KERNEL32_BOTH = {
 # _lseeki64 and the ___*_func accessors are there, no "_s" or "_l" function).
 MSVCRT_BOTH = {
     "__set_app_type", "__setusermatherr", "__wgetmainargs", "__winitenv", "_amsg_exit", "_cexit", "_close",
-    "_errno", "_initterm", "_lseeki64", "_onexit", "_open_osfhandle", "_read", "_write", "abort", "calloc", "exit",
+    "_errno", "_get_osfhandle", "_initterm", "_lseeki64", "_onexit", "_open_osfhandle", "_read", "_write", "abort", "calloc", "exit",
     "fflush", "fprintf", "fputc", "fputs", "free", "fwrite", "localeconv", "malloc", "memchr", "memcmp", "memcpy",
     "memmove", "memset", "realloc", "signal", "strcmp", "strerror", "strlen", "strncmp", "vfprintf", "wcslen",
 }
