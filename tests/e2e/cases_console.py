@@ -487,3 +487,70 @@ def no_memory_for_blocks(h):
                              f"console ends {done.stdout[-60:]!r}")
         h.expect_file("new.alm", reference)
         os.remove(h.path("new.alm"))
+
+
+@case
+def echo_before_each_block(h):
+    """On a map of more than one block, the levels of each block are on the
+    console before the block is written: a slow destination never makes the
+    echo lag. The preloaded library stops the program before every write."""
+    if h.windows:
+        print("skipped: the library that stops the program is a Linux one")
+        return SKIP
+    reference = h.run(["crowded.alm", "reference.alm", "+"]).stdout
+    os.remove(h.path("reference.alm"))
+    echo = reference[len(BANNER + CONVERTING):-len(DONE)]
+    with open(h.path("console.txt"), "wb") as console:
+        program = subprocess.Popen([h.program, "crowded.alm", "new.alm", "+"], cwd=h.dir,
+                                   env=stopping_env(h, KOVASTEP_STOP_AT_EVERY_WRITE="1"),
+                                   stdin=subprocess.DEVNULL, stdout=console, stderr=subprocess.PIPE)
+    shown_at_writes = []
+    try:
+        wait_for_stop(program, "before the destination is created")
+        os.kill(program.pid, signal.SIGCONT)
+        while True:
+            _, status = os.waitpid(program.pid, os.WUNTRACED)
+            if not os.WIFSTOPPED(status):
+                break
+            shown_at_writes.append(h.read("console.txt"))
+            os.kill(program.pid, signal.SIGCONT)
+    finally:
+        if program.poll() is None and not shown_at_writes:
+            program.kill()
+        program.wait()
+    if len(shown_at_writes) < 2:
+        raise CaseFailed(f"{len(shown_at_writes)} writes: the map went through in one block")
+    # Before each write the console holds whole levels, more before each
+    # block than before the one before it, and all of them before the last.
+    lengths = []
+    for i, shown in enumerate(shown_at_writes):
+        levels = shown[len(BANNER + CONVERTING):]
+        if not shown.startswith(BANNER + CONVERTING) or not echo.startswith(levels) or \
+                (levels and not levels.endswith(b" ")):
+            raise CaseFailed(f"before write {i + 1} the console showed {shown[len(BANNER):][-80:]!r}")
+        lengths.append(len(levels))
+    if lengths[-1] != len(echo) or lengths[0] == 0 or lengths != sorted(lengths) or len(set(lengths)) < 2:
+        raise CaseFailed(f"echo bytes on the console before each write: {lengths}, of {len(echo)}")
+    h.expect_file("console.txt", reference)
+    h.expect_file("new.alm", h.read("crowded.raised.alm"))
+
+
+@case
+def closed_stream_without_dev_null(h):
+    """Where /dev/null cannot be opened, a standard stream closed at start is
+    filled with "/" instead, and the run goes on as any other."""
+    if h.windows:
+        print("skipped: /dev/null is a Linux one")
+        return SKIP
+    script = 'mount -t tmpfs kovastep-test /dev && exec "$0" "$@" 0<&-'
+    probe = subprocess.run(["unshare", "-m", "sh", "-c", "mount -t tmpfs kovastep-test /dev"],
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if probe.returncode != 0:
+        print("skipped: a mount namespace without /dev needs root")
+        return SKIP
+    done = subprocess.run(["unshare", "-m", "sh", "-c", script, h.program, "shallow.alm", "new.alm", "+"], cwd=h.dir,
+                          env=h.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    h.expect_outcome(done, 0)
+    if done.stdout != BANNER + CONVERTING + SAMPLE_ECHO["raise"] + DONE:
+        raise CaseFailed(f"console {done.stdout[len(BANNER):]!r}")
+    h.expect_file("new.alm", h.read("shallow.raised.alm"))

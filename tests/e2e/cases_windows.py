@@ -590,3 +590,22 @@ def dropped_maps_russian(h):
     # A double-click without arguments asks for Enter in Russian as well.
     expect_drop(h, "a double-click in Russian", [], [b"\r"], unicode_banner() + MISSING_ARGUMENTS, 1, env=env,
                 question=RUSSIAN_QUESTION, press_enter=RUSSIAN_PRESS_ENTER)
+
+
+@case
+def map_held_open(h):
+    """A map that another program holds open for writing, letting others
+    read it (as the map editor holds the map it shows), is read and converted."""
+    if windows_only(h):
+        return SKIP
+    holder = subprocess.Popen(h.emulator + [h.hold_open, windows_path(h, h.path("shallow.alm"))], cwd=h.dir,
+                              env=h.env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        if holder.stdout.readline().strip() != b"open":
+            raise CaseFailed(f"the holder did not open the map (status {holder.poll()})")
+        h.remember_source("shallow.alm")
+        h.expect_run(["shallow.alm", "new.alm", "+"], BANNER + CONVERTING + SAMPLE_ECHO["raise"] + DONE, 0)
+        h.expect_file("new.alm", h.read("shallow.raised.alm"))
+    finally:
+        holder.stdin.close()
+        holder.wait(timeout=60)

@@ -4,6 +4,7 @@ folder and compares its console bytes, exit status and files byte for byte.
 
   run_e2e.py --program PATH --fixtures PATH --work DIR --case NAME
              [--emulator CMD...] [--platform linux|windows] [--stop-at-destination PATH]
+             [--hold-open PATH]
 
 The folder of a failed case is kept (its path is printed); a passed case's
 folder is removed. Exit status 0 passed, 1 failed, 77 skipped. The cases live
@@ -30,6 +31,7 @@ def main():
     parser.add_argument("--case", required=True, choices=sorted(CASES))
     parser.add_argument("--emulator", nargs="+")
     parser.add_argument("--platform", choices=("linux", "windows"), default="linux")
+    parser.add_argument("--hold-open", help="Windows program that holds a file open for writing")
     parser.add_argument("--stop-at-destination", help="library that stops the program as it creates and first writes the destination")
     args = parser.parse_args()
 

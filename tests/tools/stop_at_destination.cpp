@@ -3,7 +3,8 @@
 // destination map, and just before its first write to a descriptor past the
 // standard streams, the destination's first block. With
 // KOVASTEP_STOP_AT_SOURCE set, it stops once more first: just before it opens
-// a map (a name ending in ".alm") for reading. A case reads the console, or
+// a map (a name ending in ".alm") for reading; with KOVASTEP_STOP_AT_EVERY_WRITE
+// set, before every write past the standard streams, not only the first. A case reads the console, or
 // changes the files, at each stop and lets the program go on with SIGCONT.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -57,6 +58,9 @@ extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("op
 
 extern "C" ssize_t write(int fd, const void* data, size_t size) {
     static const auto next = reinterpret_cast<WriteFunction>(dlsym(RTLD_NEXT, "write"));
-    if (fd > STDERR_FILENO) stopOnce(stoppedAtWrite);
+    if (fd > STDERR_FILENO) {
+        if (std::getenv("KOVASTEP_STOP_AT_EVERY_WRITE")) stoppedAtWrite = false;
+        stopOnce(stoppedAtWrite);
+    }
     return next(fd, data, size);
 }
