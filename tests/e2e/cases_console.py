@@ -161,10 +161,29 @@ def stopping_env(h, **more):
     return env
 
 
-def wait_for_stop(program, where):
-    _, status = os.waitpid(program.pid, os.WUNTRACED)
-    if not os.WIFSTOPPED(status):
-        raise CaseFailed(f"the program ended ({status:#x}) instead of stopping {where}")
+def run_stopping(h, args, env, at_stop):
+    """Runs the program under the library that stops it, its console in
+    console.txt; calls at_stop(n) at its n-th stop (from 0) and lets it go
+    on. Returns the status, the standard error and how many stops there were."""
+    with open(h.path("console.txt"), "wb") as console:
+        program = subprocess.Popen([h.program, *args], cwd=h.dir, env=env, stdin=subprocess.DEVNULL, stdout=console,
+                                   stderr=subprocess.PIPE)
+    stops = 0
+    try:
+        while True:
+            _, status = os.waitpid(program.pid, os.WUNTRACED)
+            if not os.WIFSTOPPED(status):
+                break
+            at_stop(stops)
+            stops += 1
+            os.kill(program.pid, signal.SIGCONT)
+        stderr = program.stderr.read()
+    finally:
+        if os.WIFSTOPPED(status):
+            program.kill()
+            os.waitpid(program.pid, 0)
+        program.stderr.close()
+    return os.waitstatus_to_exitcode(status), stderr, stops
 
 
 @case
@@ -174,26 +193,15 @@ def console_before_source_opens(h):
     if h.windows:
         print("skipped: the library that stops the program is a Linux one")
         return SKIP
-    with open(h.path("console.txt"), "wb") as console:
-        program = subprocess.Popen([h.program, "shallow.alm", "new.alm", "+"], cwd=h.dir,
-                                   env=stopping_env(h, KOVASTEP_STOP_AT_SOURCE="1"),
-                                   stdin=subprocess.DEVNULL, stdout=console, stderr=subprocess.PIPE)
-    try:
-        for where in ("before the source opens", "before the destination is created",
-                      "before the first block is written"):
-            wait_for_stop(program, where)
-            if where == "before the source opens":
-                shown = h.read("console.txt")
-            os.kill(program.pid, signal.SIGCONT)
-        _, stderr = program.communicate(timeout=120)
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
-    if shown != BANNER:
-        raise CaseFailed(f"while the source was being opened the console file held {shown!r}")
-    if stderr or program.returncode != 0:
-        raise CaseFailed(f"status {program.returncode}, standard error {stderr!r}")
+    shown = []
+    status, stderr, stops = run_stopping(h, ["shallow.alm", "new.alm", "+"],
+                                         stopping_env(h, KOVASTEP_STOP_AT_SOURCE="1"),
+                                         lambda n: shown.append(h.read("console.txt")) if n == 0 else None)
+    # Before the source opens, before the destination is made, before its first block.
+    if stops != 3 or shown != [BANNER]:
+        raise CaseFailed(f"{stops} stops; while the source was being opened the console file held {shown!r}")
+    if stderr or status != 0:
+        raise CaseFailed(f"status {status}, standard error {stderr!r}")
     h.expect_file("console.txt", BANNER + CONVERTING + SAMPLE_ECHO["raise"] + DONE)
     h.expect_file("new.alm", h.read("shallow.raised.alm"))
 
@@ -224,23 +232,14 @@ def source_cut_short(h):
         return SKIP
     h.write("cut.alm", h.read("large.alm"))
     kept = 100000
-    program = subprocess.Popen([h.program, "cut.alm", "new.alm", "+"], cwd=h.dir, env=stopping_env(h),
-                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    try:
-        wait_for_stop(program, "before the destination is created")
-        os.truncate(h.path("cut.alm"), kept)
-        os.kill(program.pid, signal.SIGCONT)
-        wait_for_stop(program, "before the first block is written")
-        os.kill(program.pid, signal.SIGCONT)
-        stdout, stderr = program.communicate(timeout=120)
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
-    if stderr or program.returncode != 1:
-        raise CaseFailed(f"status {program.returncode}, standard error {stderr!r}")
-    if not stdout.startswith(BANNER + CONVERTING) or not stdout.endswith(CAN_NOT_READ):
-        raise CaseFailed(f"console {stdout[len(BANNER):]!r}")
+    # At the first stop, before the destination is made.
+    status, stderr, _ = run_stopping(h, ["cut.alm", "new.alm", "+"], stopping_env(h),
+                                     lambda n: os.truncate(h.path("cut.alm"), kept) if n == 0 else None)
+    if stderr or status != 1:
+        raise CaseFailed(f"status {status}, standard error {stderr!r}")
+    shown = h.read("console.txt")
+    if not shown.startswith(BANNER + CONVERTING) or not shown.endswith(CAN_NOT_READ):
+        raise CaseFailed(f"console {shown[len(BANNER):]!r}")
     h.expect_file("new.alm", h.read("large.raised.alm")[:kept])
 
 
@@ -500,24 +499,14 @@ def echo_before_each_block(h):
     reference = h.run(["crowded.alm", "reference.alm", "+"]).stdout
     os.remove(h.path("reference.alm"))
     echo = reference[len(BANNER + CONVERTING):-len(DONE)]
-    with open(h.path("console.txt"), "wb") as console:
-        program = subprocess.Popen([h.program, "crowded.alm", "new.alm", "+"], cwd=h.dir,
-                                   env=stopping_env(h, KOVASTEP_STOP_AT_EVERY_WRITE="1"),
-                                   stdin=subprocess.DEVNULL, stdout=console, stderr=subprocess.PIPE)
     shown_at_writes = []
-    try:
-        wait_for_stop(program, "before the destination is created")
-        os.kill(program.pid, signal.SIGCONT)
-        while True:
-            _, status = os.waitpid(program.pid, os.WUNTRACED)
-            if not os.WIFSTOPPED(status):
-                break
-            shown_at_writes.append(h.read("console.txt"))
-            os.kill(program.pid, signal.SIGCONT)
-    finally:
-        if program.poll() is None and not shown_at_writes:
-            program.kill()
-        program.wait()
+    # The first stop is before the destination is made; each later one
+    # before a write.
+    status, stderr, _ = run_stopping(h, ["crowded.alm", "new.alm", "+"],
+                                     stopping_env(h, KOVASTEP_STOP_AT_EVERY_WRITE="1"),
+                                     lambda n: shown_at_writes.append(h.read("console.txt")) if n > 0 else None)
+    if stderr or status != 0:
+        raise CaseFailed(f"status {status}, standard error {stderr!r}")
     if len(shown_at_writes) < 2:
         raise CaseFailed(f"{len(shown_at_writes)} writes: the map went through in one block")
     # Before each write the console holds whole levels, more before each
