@@ -61,10 +61,6 @@ public:
     // which is written to but not finished; in the blocks got before, or got
     // now.
     PassResult run(ByteSource& source, ByteSink& sink, PassBlocks blocks = kPassBlocks);
-    // The same in blocks of one size.
-    PassResult run(ByteSource& source, ByteSink& sink, std::size_t blockSize) {
-        return run(source, sink, PassBlocks{blockSize, blockSize, 0});
-    }
 
     // Converts the next stretch of the map in place, exactly as if its bytes
     // were taken one at a time: read, shown to the locator, edited while the

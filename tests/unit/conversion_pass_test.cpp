@@ -105,9 +105,11 @@ TEST(ConversionPass, ReadFailureKeepsEveryByteBeforeIt) {
 TEST(ConversionPass, WriteFailureEndsThePass) {
     const fixture::MapBlueprint blueprint = fixture::sampleMap(MapLayout::Layout10);
     const Bytes input = fixture::build(blueprint);
+    const Bytes expected = referencePass(input, headerOf(blueprint), LevelMode::Lower).bytes;
     const Converted converted = runPass(input, headerOf(blueprint), LevelMode::Lower, blocksOf(4096), MemorySource::kNever, 5000);
     EXPECT_EQ(converted.result.outcome, PassOutcome::WriteFailed);
-    EXPECT_EQ(converted.bytes.size(), 5000u);
+    // What was written before the failure is the converted map's beginning.
+    EXPECT_EQ(converted.bytes, Bytes(expected.begin(), expected.begin() + 5000));
 }
 
 TEST(ConversionPass, SectionSevenHeaderPassesThroughTheEditor) {
