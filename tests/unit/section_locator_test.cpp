@@ -64,14 +64,40 @@ TEST_P(SectionLocatorTest, OpensUnitsWindowWhereExpected) {
     EXPECT_EQ(locator.unitsSectionFound(), c.wantedAtEnd > 6);
 }
 
+// A section header of either layout, with its data size.
+Bytes header(MapLayout layout, const MapStamp& stamp, Byte number, std::uint32_t size) {
+    return layout == MapLayout::Layout13 ? header13(stamp, number, size) : header10(stamp, number, size);
+}
+
+// What holds alike for both layouts, whose headers are 20 bytes long, added
+// to each layout's own cases.
+std::vector<LocatorCase> withCasesOfBothLayouts(MapLayout layout, std::vector<LocatorCase> cases) {
+    const auto at = [layout](const MapStamp& stamp, Byte number, std::uint32_t size) {
+        return header(layout, stamp, number, size);
+    };
+    const std::vector<LocatorCase> both = {
+        {"OpensAfterSixClosesAfterSeven", layout, kStamp,
+         cat({filler(3), at(kStamp, 6, 4), filler(4), at(kStamp, 7, 2), filler(2)}), {{23, 47}}, 8},
+        // A header right after a header: the byte after one may begin the next.
+        {"EmptySectionBeforeUnits", layout, kZeroStamp,
+         cat({at(kZeroStamp, 8, 0), at(kZeroStamp, 6, 3), filler(3), at(kZeroStamp, 7, 0), filler(2)}), {{40, 63}}, 8},
+        {"EmptyUnitsSection", layout, kZeroStamp, cat({at(kZeroStamp, 6, 0), at(kZeroStamp, 7, 0), filler(2)}),
+         {{20, 40}}, 8},
+        {"NoUnitsSection", layout, kZeroStamp, cat({at(kZeroStamp, 5, 0), at(kZeroStamp, 8, 0), filler(30)}), {}, 6},
+        {"OtherStampIgnored", layout, kStamp, cat({at(kZeroStamp, 6, 1), filler(1)}), {}, 6},
+        {"EndsOnLastStampByte", layout, kStamp, at(kStamp, 6, 0), {}, 6},
+        {"OneByteMore", layout, kStamp, cat({at(kStamp, 6, 0), filler(1)}), {{20, 21}}, 7},
+    };
+    cases.insert(cases.end(), both.begin(), both.end());
+    return cases;
+}
+
 // Section 2 data holding 06 00 00 00 00 00 00 00, as terrain data often does.
 Bytes terrainWithSixAndZeros() { return cat({filler(5), Bytes{6, 0, 0, 0, 0, 0, 0, 0}, filler(5)}); }
 
 INSTANTIATE_TEST_SUITE_P(
     Layout13, SectionLocatorTest,
-    ::testing::ValuesIn(std::vector<LocatorCase>{
-        {"OpensAfterSixClosesAfterSeven", MapLayout::Layout13, kStamp,
-         cat({header13(kStamp, 6, 5), filler(5), header13(kStamp, 7, 3), filler(3)}), {{20, 45}}, 8},
+    ::testing::ValuesIn(withCasesOfBothLayouts(MapLayout::Layout13, {
         // With a zero stamp, a header of another number must not start a wait
         // that runs on into the data.
         {"ZeroStampEarlierSectionData", MapLayout::Layout13, kZeroStamp,
@@ -81,25 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
         // 32 to 37 unit records: the size field reads 00 06 00 00.
         {"SizeFieldHoldsSix", MapLayout::Layout13, kStamp,
          cat({header13(kStamp, 6, 0x600), filler(6), header13(kStamp, 7, 1), filler(1)}), {{20, 46}}, 8},
-        {"EmptySectionBeforeUnits", MapLayout::Layout13, kZeroStamp,
-         cat({header13(kZeroStamp, 8, 0), header13(kZeroStamp, 6, 3), filler(3), header13(kZeroStamp, 7, 0),
-              filler(2)}),
-         {{40, 63}}, 8},
-        {"EmptyUnitsSection", MapLayout::Layout13, kZeroStamp,
-         cat({header13(kZeroStamp, 6, 0), header13(kZeroStamp, 7, 0), filler(2)}), {{20, 40}}, 8},
-        {"NoUnitsSection", MapLayout::Layout13, kZeroStamp,
-         cat({header13(kZeroStamp, 5, 0), header13(kZeroStamp, 8, 0), filler(30)}), {}, 6},
         {"SevenBreaksPartialMatch", MapLayout::Layout13, kStamp,
          cat({Bytes{7, 0, 7, 7}, header13(kStamp, 6, 1), filler(1)}), {{24, 25}}, 7},
         {"HeaderInsideBrokenPartialMatch", MapLayout::Layout13, kStamp,
          cat({Bytes{7, 0, 0, 0, 0x14, 0, 0, 0, 1}, header13(kStamp, 6, 1), filler(1)}), {{29, 30}}, 7},
-        {"OtherStampIgnored", MapLayout::Layout13, kStamp,
-         cat({header13(kZeroStamp, 6, 1), filler(1)}), {}, 6},
-        {"EndsOnLastStampByte", MapLayout::Layout13, kStamp, header13(kStamp, 6, 0), {}, 6},
-        {"OneByteMore", MapLayout::Layout13, kStamp, cat({header13(kStamp, 6, 0), filler(1)}), {{20, 21}}, 7},
         {"WindowToEndOfFile", MapLayout::Layout13, kStamp,
          cat({header13(kStamp, 6, 0), filler(10)}), {{20, 30}}, 7},
-    }),
+    })),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Terrain of the first game's maps: a height or object 6, and a 7, each
@@ -131,9 +145,7 @@ const MapStamp kSixStamp = {6, 0, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Layout10, SectionLocatorTest,
-    ::testing::ValuesIn(std::vector<LocatorCase>{
-        {"OpensAfterSixClosesAfterSeven", MapLayout::Layout10, kStamp,
-         cat({filler(3), header10(kStamp, 6, 4), filler(4), header10(kStamp, 7, 2), filler(2)}), {{23, 47}}, 8},
+    ::testing::ValuesIn(withCasesOfBothLayouts(MapLayout::Layout10, {
         {"FirstWordFive", MapLayout::Layout10, kStamp,
          cat({header10(kStamp, 6, 1, 5), filler(1), header10(kStamp, 7, 0, 5), filler(1)}), {{20, 41}}, 8},
         {"FirstWordOfAnyValue", MapLayout::Layout10, kStamp,
@@ -160,15 +172,6 @@ INSTANTIATE_TEST_SUITE_P(
          cat({header10(kStamp, 6, 22 * 70), filler(5), header10(kStamp, 7, 0), filler(1)}), {{20, 45}}, 8},
         {"TwentyFiveUnits", MapLayout::Layout10, kStamp,
          cat({header10(kStamp, 6, 25 * 70), filler(5), header10(kStamp, 7, 0), filler(1)}), {{20, 45}}, 8},
-        // A header right after a header: the byte after one may begin the next.
-        {"EmptySectionBeforeUnits", MapLayout::Layout10, kZeroStamp,
-         cat({header10(kZeroStamp, 8, 0), header10(kZeroStamp, 6, 3), filler(3), header10(kZeroStamp, 7, 0),
-              filler(2)}),
-         {{40, 63}}, 8},
-        {"EmptyUnitsSection", MapLayout::Layout10, kZeroStamp,
-         cat({header10(kZeroStamp, 6, 0), header10(kZeroStamp, 7, 0), filler(2)}), {{20, 40}}, 8},
-        {"NoUnitsSection", MapLayout::Layout10, kZeroStamp,
-         cat({header10(kZeroStamp, 5, 0), header10(kZeroStamp, 8, 0), filler(30)}), {}, 6},
         // The header's first byte breaks a match begun four bytes before it.
         {"HeaderInsideBrokenPartialMatch", MapLayout::Layout10, kStamp,
          cat({Bytes{5, 0, 0, 0, 0x14, 0, 0, 0, 1, 2, 3, 4, 6, 0, 0}, header10(kStamp, 6, 1), filler(1)}),
@@ -177,9 +180,6 @@ INSTANTIATE_TEST_SUITE_P(
         // second section-6 header.
         {"BytesOfAHeaderNeverBeginAnother", MapLayout::Layout10, kSixStamp,
          cat({header10(kSixStamp, 6, 0x14), stampBytes(kSixStamp), filler(2)}), {{20, 26}}, 7},
-        {"OtherStampIgnored", MapLayout::Layout10, kStamp, cat({header10(kZeroStamp, 6, 1), filler(1)}), {}, 6},
-        {"EndsOnLastStampByte", MapLayout::Layout10, kStamp, header10(kStamp, 6, 0), {}, 6},
-        {"OneByteMore", MapLayout::Layout10, kStamp, cat({header10(kStamp, 6, 0), filler(1)}), {{20, 21}}, 7},
         {"FileHeaderCompletesSectionSix", MapLayout::Layout10, kStamp,
          [] {
              Bytes bytes = fixture::fileHeader(MapLayout::Layout10, kStamp);
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
              return bytes;
          }(),
          {{40, 41}}, 7},
-    }),
+    })),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Any change to a byte of the header's fixed fields (header size, number and
