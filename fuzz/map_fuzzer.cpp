@@ -5,6 +5,7 @@
 // section headers and the unit records and against the same pass fed in
 // pieces of other sizes; any difference aborts.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -82,21 +83,30 @@ struct ExpectedHeader {
     std::size_t position;  // where the source is left
 };
 
+// The header's numbers written out, not taken from the header check: the
+// signature "M7R", a zero, 20 as a little-endian word and 0x48; the layout
+// byte at 12; the stamp at 36 to 39.
+constexpr std::array<Byte, 9> kSignature = {0x4D, 0x37, 0x52, 0x00, 0x14, 0x00, 0x00, 0x00, 0x48};
+constexpr std::size_t kSignatureBytes = kSignature.size();
+constexpr std::size_t kLayoutAt = 12;
+constexpr std::size_t kStampAt = 36;
+constexpr std::size_t kHeaderBytes = 40;
+
 // The header rules read off the bytes that the source delivers.
 ExpectedHeader expectedHeader(std::span<const Byte> bytes, std::size_t failAt) {
     const std::size_t available = std::min(bytes.size(), failAt);
-    if (available < kSignatureSize) return {HeaderOutcome::NotAMap, available};
-    for (std::size_t i = 0; i < kSignatureSize; ++i) {
-        if (bytes[i] != kMapSignature[i]) return {HeaderOutcome::NotAMap, kSignatureSize};
+    if (available < kSignatureBytes) return {HeaderOutcome::NotAMap, available};
+    for (std::size_t i = 0; i < kSignatureBytes; ++i) {
+        if (bytes[i] != kSignature[i]) return {HeaderOutcome::NotAMap, kSignatureBytes};
     }
-    for (std::size_t offset = kSignatureSize; offset < kStampOffset; ++offset) {
+    for (std::size_t offset = kSignatureBytes; offset < kStampAt; ++offset) {
         if (offset >= available) return {HeaderOutcome::Unreadable, available};
-        if (offset == kLayoutByteOffset && bytes[offset] != 0x0A && bytes[offset] != 0x0D) {
+        if (offset == kLayoutAt && bytes[offset] != 0x0A && bytes[offset] != 0x0D) {
             return {HeaderOutcome::NotSupported, offset + 1};
         }
     }
-    if (available < kMapHeaderSize) return {HeaderOutcome::StampMissing, available};
-    return {HeaderOutcome::Map, kMapHeaderSize};
+    if (available < kHeaderBytes) return {HeaderOutcome::StampMissing, available};
+    return {HeaderOutcome::Map, kHeaderBytes};
 }
 
 void checkHeaderResult(const HeaderCheckResult& result, const MemorySource& source, std::span<const Byte> bytes,
@@ -106,9 +116,9 @@ void checkHeaderResult(const HeaderCheckResult& result, const MemorySource& sour
     require(source.position() == expected.position, "header check stops where it should");
     require(result.header.has_value() == (result.outcome == HeaderOutcome::Map), "header set exactly for a map");
     if (result.header) {
-        require(static_cast<Byte>(result.header->layout) == bytes[kLayoutByteOffset], "layout from offset 12");
+        require(static_cast<Byte>(result.header->layout) == bytes[kLayoutAt], "layout from offset 12");
         for (std::size_t i = 0; i < result.header->stamp.size(); ++i) {
-            require(result.header->stamp[i] == bytes[kStampOffset + i], "stamp from offsets 36 to 39");
+            require(result.header->stamp[i] == bytes[kStampAt + i], "stamp from offsets 36 to 39");
         }
     }
 }
@@ -230,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes input(data, data + size);
 
     // A source that fails at a byte the input picks, now and then past the header.
-    const std::size_t failAt = size == 0 ? 0 : data[size - 1] % (kMapHeaderSize + 8);
+    const std::size_t failAt = size == 0 ? 0 : data[size - 1] % (kHeaderBytes + 8);
     MemorySource failing(input, failAt);
     checkHeaderResult(checkMapHeader(failing), failing, input, failAt);
 

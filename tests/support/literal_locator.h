@@ -9,13 +9,20 @@
 #include <array>
 
 #include "map/map_types.h"
-#include "map/section_locator.h"
 
 namespace kovastep::testing {
 
+// The rule's numbers written out, not taken from the locator: the units
+// section is section 6, it ends at the header of section 7, headers are 20
+// bytes long.
 class LiteralLocator {
+    static constexpr Byte kUnits = 6;
+    static constexpr Byte kAfterUnits = 7;
+    static constexpr std::size_t kHeaderBytes = 20;
+
 public:
     explicit LiteralLocator(const MapHeader& header) : header_(header) {}
+
 
     void feed(Byte value) {
         if (incrementPending_) {
@@ -31,8 +38,8 @@ public:
         }
     }
 
-    bool unitsWindowOpen() const { return wanted_ == kSectionAfterUnits; }
-    bool unitsSectionFound() const { return wanted_ > kUnitsSection; }
+    bool unitsWindowOpen() const { return wanted_ == kAfterUnits; }
+    bool unitsSectionFound() const { return wanted_ > kUnits; }
     Byte wantedSection() const { return wanted_; }
 
 private:
@@ -50,9 +57,9 @@ private:
     }
 
     MapHeader header_;
-    std::array<Byte, kSectionHeaderSize> last_{};
+    std::array<Byte, kHeaderBytes> last_{};
     std::size_t bytesSinceHeader_ = 0;
-    Byte wanted_ = kUnitsSection;
+    Byte wanted_ = kUnits;
     bool incrementPending_ = false;
 };
 
