@@ -4,45 +4,40 @@
 
 namespace kovastep {
 
-namespace {
-
-// Prints the message that ends the run and gives it back.
-Message say(RunOutput& output, Message message) {
+Message printMessage(RunOutput& output, Message message) {
     output.message(message);
     return message;
 }
 
-}  // namespace
-
 MapStart startMapConversion(ByteSource& source, RunOutput& output) {
     const HeaderCheckResult header = checkMapHeader(source);
     switch (header.outcome) {
-        case HeaderOutcome::NotAMap: return {std::nullopt, say(output, Message::NotAMap)};
-        case HeaderOutcome::NotSupported: return {std::nullopt, say(output, Message::NotSupported)};
-        case HeaderOutcome::Unreadable: return {std::nullopt, say(output, Message::CanNotRead)};
+        case HeaderOutcome::NotAMap: return {std::nullopt, printMessage(output, Message::NotAMap)};
+        case HeaderOutcome::NotSupported: return {std::nullopt, printMessage(output, Message::NotSupported)};
+        case HeaderOutcome::Unreadable: return {std::nullopt, printMessage(output, Message::CanNotRead)};
         case HeaderOutcome::StampMissing:
         case HeaderOutcome::Map: break;
     }
     // Announced once the stamp has been tried, before its outcome is acted on.
     output.message(Message::Converting);
     if (header.outcome == HeaderOutcome::StampMissing) {
-        return {std::nullopt, say(output, Message::CanNotRead)};
+        return {std::nullopt, printMessage(output, Message::CanNotRead)};
     }
     return {header.header};
 }
 
 Message endMapConversion(const PassResult& pass, WriteOutcome destinationFinished, RunOutput& output) {
     switch (pass.outcome) {
-        case PassOutcome::ReadFailed: return say(output, Message::CanNotRead);
-        case PassOutcome::WriteFailed: return say(output, Message::CanNotWrite);
+        case PassOutcome::ReadFailed: return printMessage(output, Message::CanNotRead);
+        case PassOutcome::WriteFailed: return printMessage(output, Message::CanNotWrite);
         case PassOutcome::Completed: break;
     }
     // The last buffered bytes reach the destination only as it is finished;
     // a failure there is a failed copy, never a success.
     if (destinationFinished == WriteOutcome::Failed) {
-        return say(output, Message::CanNotWrite);
+        return printMessage(output, Message::CanNotWrite);
     }
-    return say(output, pass.unitsSectionFound ? Message::Done : Message::NoChanges);
+    return printMessage(output, pass.unitsSectionFound ? Message::Done : Message::NoChanges);
 }
 
 Message runMapConversion(std::unique_ptr<ByteSource> source, LevelMode mode, const DestinationFactory& createDestination,
@@ -53,7 +48,7 @@ Message runMapConversion(std::unique_ptr<ByteSource> source, LevelMode mode, con
 
     // A source that cannot go back (a pipe) would lose its first 40 bytes.
     if (source->rewind() == RewindOutcome::Failed) {
-        return say(output, Message::CanNotRead);
+        return printMessage(output, Message::CanNotRead);
     }
 
     // The blocks are got first: a run short of memory has made nothing yet
@@ -63,7 +58,7 @@ Message runMapConversion(std::unique_ptr<ByteSource> source, LevelMode mode, con
 
     std::unique_ptr<ByteSink> destination = createDestination();
     if (!destination) {
-        return say(output, Message::DestExists);
+        return printMessage(output, Message::DestExists);
     }
 
     const PassResult result = pass.run(*source, *destination);

@@ -15,6 +15,9 @@
 
 namespace kovastep {
 
+// Prints a message that ends the run and gives it back.
+Message printMessage(RunOutput& output, Message message);
+
 // Creates the destination, or gives null when it can not be created new.
 using DestinationFactory = std::function<std::unique_ptr<ByteSink>()>;
 

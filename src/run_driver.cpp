@@ -8,17 +8,17 @@
 #include "file_streams.h"
 #include "map_run.h"
 #include "platform/standard_output.h"
+#include "run_start.h"
 
 namespace kovastep {
 
 namespace {
 
+// Only the first character counts, as isModeArgument reads it; an empty
+// argument is no mode.
 std::optional<LevelMode> levelModeFromArgument(const PathChar* argument) {
-    switch (argument[0]) {
-        case '+': return LevelMode::Raise;
-        case '-': return LevelMode::Lower;
-        default: return std::nullopt;  // an empty argument too
-    }
+    if (!isModeArgument(argument)) return std::nullopt;
+    return argument[0] == '+' ? LevelMode::Raise : LevelMode::Lower;
 }
 
 // Only the letters A to Z are folded; paths are compared as typed, on Windows
@@ -55,15 +55,9 @@ private:
     DestinationProblem& problem_;
 };
 
-int fail(Console& console, Message message) {
-    console.message(message);
-    return kExitFailure;
-}
+int fail(Console& console, Message message) { return exitStatusFor(printMessage(console, message)); }
 
-MapVerdict failMap(Console& console, Message message) {
-    console.message(message);
-    return {message};
-}
+MapVerdict failMap(Console& console, Message message) { return {printMessage(console, message)}; }
 
 }  // namespace
 
