@@ -1,25 +1,59 @@
 #include "messages.h"
 
+#include <iterator>
+
 namespace kovastep {
 
-std::string_view messageText(Message message) {
-    switch (message) {
-        case Message::MissingArguments: return "\nYou must enter source, destination and mode\n";
-        case Message::SampleShallow: return "Sample: KOVASTEP shallow.alm shallow1.alm +\n";
-        case Message::IncorrectMode: return "\nIncorrect mode. Use \"+\" or \"-\" symbols only.\n";
-        case Message::SampleCross: return "Sample: KOVASTEP cross.alm cross1.alm +\n";
-        case Message::SameNames: return "\nFilenames must be different\n";
-        case Message::NoSource: return "\nNo source file found. Terminating...\n";
-        case Message::NotAMap: return "\nSource file is not a map. Terminating...\n";
-        case Message::NotSupported: return "\nMap format is not supported. Terminating...\n";
-        case Message::CanNotRead: return "\nSource file can not be read. Terminating...\n";
-        case Message::Converting: return "\nConverting in progress... ";
-        case Message::DestExists: return "\nDestination file already exists. Terminating...\n";
-        case Message::CanNotWrite: return "\nDestination file can not be written. Terminating...\n";
-        case Message::Done: return "Done!\n";
-        case Message::NoChanges: return "Can not convert - no changes made!\n";
+namespace {
+
+// The catalogue: each message's name, as the page and its tests know it, and
+// its text, in the order of the enum.
+struct CatalogueEntry {
+    Message message;
+    const char* name;
+    std::string_view text;
+};
+
+constexpr CatalogueEntry kCatalogue[] = {
+    {Message::MissingArguments, "MissingArguments", "\nYou must enter source, destination and mode\n"},
+    {Message::SampleShallow, "SampleShallow", "Sample: KOVASTEP shallow.alm shallow1.alm +\n"},
+    {Message::IncorrectMode, "IncorrectMode", "\nIncorrect mode. Use \"+\" or \"-\" symbols only.\n"},
+    {Message::SampleCross, "SampleCross", "Sample: KOVASTEP cross.alm cross1.alm +\n"},
+    {Message::SameNames, "SameNames", "\nFilenames must be different\n"},
+    {Message::NoSource, "NoSource", "\nNo source file found. Terminating...\n"},
+    {Message::NotAMap, "NotAMap", "\nSource file is not a map. Terminating...\n"},
+    {Message::NotSupported, "NotSupported", "\nMap format is not supported. Terminating...\n"},
+    {Message::CanNotRead, "CanNotRead", "\nSource file can not be read. Terminating...\n"},
+    {Message::Converting, "Converting", "\nConverting in progress... "},
+    {Message::DestExists, "DestExists", "\nDestination file already exists. Terminating...\n"},
+    {Message::CanNotWrite, "CanNotWrite", "\nDestination file can not be written. Terminating...\n"},
+    {Message::Done, "Done", "Done!\n"},
+    {Message::NoChanges, "NoChanges", "Can not convert - no changes made!\n"},
+};
+
+constexpr bool catalogueInEnumOrder() {
+    for (std::size_t i = 0; i < std::size(kCatalogue); ++i) {
+        if (static_cast<std::size_t>(kCatalogue[i].message) != i) return false;
     }
-    return {};
+    return true;
+}
+static_assert(catalogueInEnumOrder(), "one entry a message, in the enum's order");
+
+const CatalogueEntry* entryOf(Message message) {
+    const auto index = static_cast<std::size_t>(message);
+    return index < std::size(kCatalogue) ? &kCatalogue[index] : nullptr;
+}
+
+}  // namespace
+
+std::string_view messageText(Message message) {
+    const CatalogueEntry* entry = entryOf(message);
+    return entry ? entry->text : std::string_view();
+}
+
+const char* messageName(Message message) {
+    const CatalogueEntry* entry = entryOf(message);
+    return entry ? entry->name : "";
 }
 
 namespace {

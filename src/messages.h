@@ -28,6 +28,9 @@ enum class Message {
 // line end.
 std::string_view messageText(Message message);
 
+// The identifier a message is known by outside the program (the web page).
+const char* messageName(Message message);
+
 // Where a run's messages and level echo go, in the order the run makes them.
 class RunOutput : public EchoSink {
 public:

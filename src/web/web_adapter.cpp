@@ -18,27 +18,6 @@ namespace kovastep::web {
 
 namespace {
 
-// The identifier the page and its tests know a message by.
-const char* messageName(Message message) {
-    switch (message) {
-        case Message::MissingArguments: return "MissingArguments";
-        case Message::SampleShallow: return "SampleShallow";
-        case Message::IncorrectMode: return "IncorrectMode";
-        case Message::SampleCross: return "SampleCross";
-        case Message::SameNames: return "SameNames";
-        case Message::NoSource: return "NoSource";
-        case Message::NotAMap: return "NotAMap";
-        case Message::NotSupported: return "NotSupported";
-        case Message::CanNotRead: return "CanNotRead";
-        case Message::Converting: return "Converting";
-        case Message::DestExists: return "DestExists";
-        case Message::CanNotWrite: return "CanNotWrite";
-        case Message::Done: return "Done";
-        case Message::NoChanges: return "NoChanges";
-    }
-    return "";
-}
-
 // What a run showed, kept flat whatever the map holds: the messages (a few),
 // the echo since the page last took it (one block's at most), and how many
 // monsters were at each level before and after.
