@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "base/console_output.h"
 #include "map/map_types.h"
 #include "messages.h"
 
@@ -20,20 +21,6 @@ enum class FrameStyle {
 // The banner with its frame drawn in the given style; the text is unchanged.
 std::string renderBanner(FrameStyle style);
 
-// What standard output turned out to be at start.
-enum class StandardOutputKind {
-    FileOrPipe,
-    Terminal,        // a terminal whose locale is not UTF-8
-    Utf8Terminal,
-    WindowsConsole,  // GetConsoleMode succeeds on it
-};
-
-// How text reaches standard output.
-enum class ConsoleEncoding {
-    Bytes,  // the text's bytes through the C stream, "\n" as its text mode writes it
-    Utf16,  // UTF-8 text as UTF-16 through WriteConsoleW, "\n" as CR LF
-};
-
 struct ConsoleChoice {
     FrameStyle frame;
     ConsoleEncoding encoding;
@@ -44,43 +31,6 @@ struct ConsoleChoice {
 // A file or pipe gets exactly the tool's bytes; a console or terminal that can
 // show Unicode gets the frame as box-drawing characters.
 ConsoleChoice chooseConsole(StandardOutputKind kind);
-
-// UTF-8 text as a Windows console takes it: UTF-16, every "\n" as CR LF.
-std::u16string consoleText(std::string_view utf8);
-
-// The character set a locale's name gives after its dot: "ru_RU.UTF-8" and
-// "en_US.utf8" name UTF-8 whether or not that locale is installed.
-enum class NamedCharset {
-    Utf8,
-    Other,
-};
-
-// The character set named by the locale the variables choose for characters:
-// the first of LC_ALL, LC_CTYPE and LANG that is set and not empty, as POSIX
-// orders them. A null pointer is a variable that is not set.
-NamedCharset charsetNamedBy(const char* lcAll, const char* lcCtype, const char* lang);
-
-// Where console text goes. Text that cannot be written is dropped: the map
-// files, not the console, tell how a run ended.
-class ConsoleOutput {
-public:
-    virtual ~ConsoleOutput() = default;
-    // May keep the text back until the next flush.
-    virtual void write(std::string_view text) = 0;
-    // Hands everything written so far on to the console or file.
-    virtual void flush() = 0;
-};
-
-// Writes the bytes as they are to a C stream, through its buffer.
-class StreamOutput final : public ConsoleOutput {
-public:
-    explicit StreamOutput(std::FILE* stream) : stream_(stream) {}
-    void write(std::string_view text) override;
-    void flush() override;
-
-private:
-    std::FILE* stream_;
-};
 
 // The banner and each message show as soon as they are printed, before the
 // run goes on to a file that may keep it waiting. The echo, two bytes a

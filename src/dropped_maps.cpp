@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "ascii_case.h"
-#include "exit_status.h"
+#include "base/ascii_case.h"
+#include "base/exit_status.h"
+#include "base/text_encoding.h"
 #include "map_names.h"
 
 namespace kovastep {
@@ -26,24 +27,6 @@ constexpr unsigned kLastTwin = 9999;
 // Folders looked into below a dropped folder without maps, to tell whether
 // its maps are in sub-folders: enough for a game's tree, quick for a drive's.
 constexpr std::size_t kFoldersLookedInto = 256;
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 std::u32string trimmed(const std::u32string& line) {
     const std::size_t first = line.find_first_not_of(U" \t");
@@ -81,28 +64,6 @@ std::wstring_view folderOf(std::wstring_view path) {
 }
 
 std::wstring_view nameOf(std::wstring_view path) { return path.substr(nameStart<wchar_t>(path)); }
-
-std::string utf8Of(std::wstring_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = static_cast<char32_t>(text[i]);
-        if constexpr (sizeof(wchar_t) == 2) {
-            c &= 0xFFFF;
-            const bool high = c >= 0xD800 && c <= 0xDBFF;
-            const char32_t low = i + 1 < text.size() ? static_cast<char32_t>(text[i + 1]) & 0xFFFF : 0;
-            if (high && low >= 0xDC00 && low <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            } else if (c >= 0xD800 && c <= 0xDFFF) {
-                c = 0xFFFD;  // half a pair: Windows allows it in a name
-            }
-        }
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-        appendUtf8(out, c);
-    }
-    return out;
-}
 
 DropLanguage dropLanguageFor(unsigned short languageId) {
     // The primary language is the low 10 bits of a language id.

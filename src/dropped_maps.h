@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_encoding.h"
 #include "console.h"
 #include "map/map_types.h"
 #include "map_verdict.h"
@@ -33,9 +34,6 @@ std::wstring_view folderOf(std::wstring_view path);
 
 // The name after the last separator.
 std::wstring_view nameOf(std::wstring_view path);
-
-// UTF-16 (or, where wchar_t is wider, UTF-32) text as UTF-8, for the console.
-std::string utf8Of(std::wstring_view text);
 
 // The drop mode's own lines follow the language of the user's Windows; the
 // tool's messages stay as they are.

@@ -10,21 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/path_names.h"
+
 namespace kovastep {
-
-template <class Char>
-constexpr bool isPathSeparator(Char c) {
-    return c == Char('\\') || c == Char('/');
-}
-
-// Where the last part of a path begins: after its last separator, or after a
-// drive's colon ("C:castle.alm").
-template <class Char>
-constexpr std::size_t nameStart(std::basic_string_view<Char> path) {
-    std::size_t start = path.size();
-    while (start > 0 && !isPathSeparator(path[start - 1]) && path[start - 1] != Char(':')) --start;
-    return start;
-}
 
 template <class Char>
 std::basic_string<Char> convertedMapName(std::basic_string_view<Char> mapPath) {

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "exit_status.h"
+#include "base/exit_status.h"
 #include "messages.h"
 
 namespace kovastep {

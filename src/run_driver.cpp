@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "ascii_case.h"
+#include "base/ascii_case.h"
 #include "file_streams.h"
 #include "map_run.h"
 #include "platform/standard_output.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "console.h"
-#include "exit_status.h"
+#include "base/exit_status.h"
 #include "map_verdict.h"
 #include "platform/path_char.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dropped_maps.h"
-#include "exit_status.h"
+#include "base/exit_status.h"
 #include "run_start.h"
 
 namespace kovastep {

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "map/map_types.h"
 #include "platform/path_char.h"
 
 namespace kovastep::platform {
+
+// One byte of a file, as the map format reads it.
+using Byte = std::uint8_t;
 
 // Bytes moved by one call, or -1 with errno set.
 using IoCount = std::ptrdiff_t;

@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "exit_status.h"
+#include "base/exit_status.h"
 #include "platform/process_start.h"
 
 namespace kovastep {

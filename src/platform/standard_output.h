@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "console.h"
+#include "base/console_output.h"
 
 namespace kovastep::platform {
 

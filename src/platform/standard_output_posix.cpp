@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/locale_names.h"
 #include "platform/standard_output.h"
 
 namespace kovastep::platform {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/text_encoding.h"
 #include "platform/standard_output.h"
 
 namespace kovastep::platform {

@@ -4,7 +4,8 @@
 
 #include <array>
 
-#include "ascii_case.h"
+#include "base/ascii_case.h"
+#include "base/path_names.h"
 
 namespace kovastep::platform {
 
@@ -23,7 +24,7 @@ bool startsWithIgnoringAsciiCase(std::wstring_view text, std::wstring_view prefi
     return text.size() >= prefix.size() && equalIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
-bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool isSeparator(wchar_t c) { return isPathSeparator(c); }
 
 // "C:\" and what follows it.
 bool isDriveRooted(std::wstring_view path) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "exit_status.h"
+#include "base/exit_status.h"
 #include "map_names.h"
 #include "map_run.h"
 #include "messages.h"

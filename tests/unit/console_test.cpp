@@ -1,5 +1,8 @@
 #include "console.h"
 
+#include "base/locale_names.h"
+#include "base/text_encoding.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "exit_status.h"
+#include "base/exit_status.h"
 #include "memory_streams.h"
 
 namespace kovastep {

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "exit_status.h"
+#include "base/exit_status.h"
 #include "memory_streams.h"
 
 namespace kovastep {

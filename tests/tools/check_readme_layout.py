@@ -1,0 +1,37 @@
+#!/usr/bin/env python3
+"""Fails when the README's Layout section leaves out a folder the repository
+holds (down to two levels, from git ls-files), or names one it does not.
+
+  check_readme_layout.py ROOT
+"""
+
+import re
+import subprocess
+import sys
+from pathlib import Path
+
+
+def main():
+    root = Path(sys.argv[1])
+    listed = subprocess.run(["git", "-C", str(root), "ls-files"], capture_output=True, text=True)
+    if listed.returncode != 0:
+        print("skipped: not a git checkout")
+        return 77
+    folders = set()
+    for path in listed.stdout.splitlines():
+        parts = path.split("/")[:-1]
+        folders.update("/".join(parts[:depth]) + "/" for depth in (1, 2) if len(parts) >= depth)
+    readme = (root / "README.md").read_text(encoding="utf-8")
+    layout = readme.split("\n## Layout\n", 1)[1].split("\n## ", 1)[0]
+    named = set(re.findall(r"`([A-Za-z0-9_.-]+/(?:[A-Za-z0-9_.-]+/)?)`", layout))
+    missing, stale = sorted(folders - named), sorted(named - folders)
+    for folder in missing:
+        print(f"the Layout section leaves out {folder}")
+    for folder in stale:
+        print(f"the Layout section names {folder}, which the repository does not hold")
+    print(f"{len(folders)} folders, {len(missing)} left out, {len(stale)} not there")
+    return 1 if missing or stale else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
