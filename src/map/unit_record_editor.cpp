@@ -23,8 +23,8 @@ constexpr auto kLayout13Roles = [] {
     roles[kFirstMarkOffset] = RecordByte::Mark;
     roles[kSecondMarkOffset] = RecordByte::Mark;
     roles[kLevelOffset] = RecordByte::Level;
-    roles[kLinkedOffset] = RecordByte::Linked;
-    roles[kFixedOffset] = RecordByte::Fixed;
+    roles[kServerIdLowOffset] = RecordByte::ServerIdLow;
+    roles[kAngleLowOffset] = RecordByte::AngleLow;
     roles[kClosingMarkOffset] = RecordByte::ClosingMark;
     return roles;
 }();
@@ -98,11 +98,11 @@ Byte UnitRecordEditor::edit(Byte value) {
             if (value != kRecordMark) next = 0;
             break;
         case RecordByte::Level: result = applyLevelRule(value); break;
-        case RecordByte::Linked:
+        case RecordByte::ServerIdLow:
             // The byte's own wrap-around: 0xFF up gives 0x00, 0x00 down gives 0xFF.
             result = static_cast<Byte>(value + levelStep_);
             break;
-        case RecordByte::Fixed: result = kFixedValue; break;
+        case RecordByte::AngleLow: result = kAngleLowWritten; break;
         case RecordByte::ClosingMark:
             if (value != kRecordMark) {
                 echo_.echo("+");

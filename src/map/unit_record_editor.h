@@ -14,17 +14,21 @@ inline constexpr std::size_t kLayout13RecordSize = 48;
 inline constexpr std::size_t kFirstMarkOffset = 0;
 inline constexpr std::size_t kSecondMarkOffset = 4;
 inline constexpr std::size_t kLevelOffset = 10;
-inline constexpr std::size_t kLinkedOffset = 20;      // layout 13: moves with the level
-inline constexpr std::size_t kFixedOffset = 32;       // layout 13: always written as kFixedValue
+// Layout 13 only: the low bytes of two 4-byte fields. The server id names a
+// monster's type and level (604 at level 1, 605 at level 2), so its low byte
+// moves with the level; the angle's low byte is always written as 0x0A. Both
+// are what KovaStep wrote, and maps made with it hold them so.
+inline constexpr std::size_t kServerIdLowOffset = 20;
+inline constexpr std::size_t kAngleLowOffset = 32;
 inline constexpr std::size_t kClosingMarkOffset = 42; // layout 13
 
 inline constexpr Byte kRecordMark = 0x80;
-inline constexpr Byte kFixedValue = 0x0A;
+inline constexpr Byte kAngleLowWritten = 0x0A;  // the angle's low byte, in every record
 inline constexpr Byte kLowestLevel = 1;
 inline constexpr Byte kHighestLevel = 4;
 
 static_assert(kClosingMarkOffset < kLayout13RecordSize);
-static_assert(kLevelOffset < kLinkedOffset && kLinkedOffset < kFixedOffset);
+static_assert(kLevelOffset < kServerIdLowOffset && kServerIdLowOffset < kAngleLowOffset);
 
 // Told each monster's level as read and as written, after its echo.
 class LevelObserver {
@@ -34,7 +38,7 @@ public:
 };
 
 // The part a record byte plays; Data bytes are copied as read.
-enum class RecordByte : Byte { Data, Mark, Level, Linked, Fixed, ClosingMark };
+enum class RecordByte : Byte { Data, Mark, Level, ServerIdLow, AngleLow, ClosingMark };
 
 class UnitRecordEditor {
 public:
