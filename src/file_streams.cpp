@@ -1,9 +1,6 @@
 #include "file_streams.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <new>
 
 #include "platform/file_io.h"
 
@@ -55,14 +52,12 @@ std::unique_ptr<FileSink> FileSink::createNew(const PathChar* path) {
     return std::unique_ptr<FileSink>(new FileSink(fd));
 }
 
-// Short of memory, the sink writes straight through instead.
-FileSink::FileSink(int fd) : fd_(fd), buffer_(new (std::nothrow) Byte[kBufferSize]) {}
-
 FileSink::~FileSink() {
     if (fd_ >= 0) finish();
 }
 
-WriteOutcome FileSink::writeThrough(std::span<const Byte> bytes) {
+WriteOutcome FileSink::write(std::span<const Byte> bytes) {
+    if (fd_ < 0) return WriteOutcome::Failed;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const IoCount put = writeSome(fd_, bytes.data() + done, bytes.size() - done);
@@ -75,37 +70,11 @@ WriteOutcome FileSink::writeThrough(std::span<const Byte> bytes) {
     return WriteOutcome::Written;
 }
 
-WriteOutcome FileSink::flush() {
-    const std::size_t pending = buffered_;
-    buffered_ = 0;
-    return writeThrough(std::span(buffer_.get(), pending));
-}
-
-WriteOutcome FileSink::write(std::span<const Byte> bytes) {
-    if (fd_ < 0) return WriteOutcome::Failed;
-    // Large blocks go straight to the file when nothing is waiting before them.
-    if (!buffer_ || (buffered_ == 0 && bytes.size() >= kBufferSize)) {
-        return writeThrough(bytes);
-    }
-    while (!bytes.empty()) {
-        const std::size_t room = kBufferSize - buffered_;
-        const std::size_t take = std::min(room, bytes.size());
-        std::memcpy(buffer_.get() + buffered_, bytes.data(), take);
-        buffered_ += take;
-        bytes = bytes.subspan(take);
-        if (buffered_ == kBufferSize && flush() == WriteOutcome::Failed) {
-            return WriteOutcome::Failed;
-        }
-    }
-    return WriteOutcome::Written;
-}
-
 WriteOutcome FileSink::finish() {
     if (fd_ < 0) return WriteOutcome::Failed;
-    const WriteOutcome flushed = flush();
     const int closed = closeFile(fd_);
     fd_ = -1;
-    return flushed == WriteOutcome::Written && closed == 0 ? WriteOutcome::Written : WriteOutcome::Failed;
+    return closed == 0 ? WriteOutcome::Written : WriteOutcome::Failed;
 }
 
 }  // namespace kovastep

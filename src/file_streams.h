@@ -36,28 +36,23 @@ private:
 };
 
 // The destination map, created exclusively: creation fails when anything of
-// that name exists, a link included, so no file is ever overwritten.
+// that name exists, a link included, so no file is ever overwritten. The
+// pass hands it blocks of 128 KiB and more, which go straight to the file.
 class FileSink final : public ByteSink {
 public:
-    static constexpr std::size_t kBufferSize = 64 * 1024;
-
     static std::unique_ptr<FileSink> createNew(const PathChar* path);
     ~FileSink() override;
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;
 
     WriteOutcome write(std::span<const Byte> bytes) override;
-    // Writes what is buffered and closes the file; either may fail.
+    // Closes the file, which may fail.
     WriteOutcome finish() override;
 
 private:
-    explicit FileSink(int fd);
-    WriteOutcome writeThrough(std::span<const Byte> bytes);
-    WriteOutcome flush();
+    explicit FileSink(int fd) : fd_(fd) {}
 
     int fd_;
-    std::unique_ptr<Byte[]> buffer_;  // uninitialised: most maps go through in large blocks and never touch it
-    std::size_t buffered_ = 0;
 };
 
 }  // namespace kovastep

@@ -137,9 +137,9 @@ def write_failure_mid_copy(h, shell_signals=False):
 
 
 @case
-def write_failure_at_close(h, shell_signals=False):
-    # The whole small map waits in the destination's buffer: the failure shows
-    # only when it is written out at close, after the whole echo.
+def write_failure_of_last_block(h, shell_signals=False):
+    # The whole small map is one block: refused at the limit, the failure
+    # shows after the whole echo, which is on the console before the write.
     limit = 4096
     h.remember_source("shallow.alm")
     h.expect_run(["shallow.alm", "new.alm", "+"], BANNER + CONVERTING + SAMPLE_ECHO["raise"] + CAN_NOT_WRITE, 1,
@@ -160,4 +160,4 @@ def with_shell_signals(limited_case):
 
 
 CASES["write_failure_mid_copy_shell_signals"] = with_shell_signals(write_failure_mid_copy)
-CASES["write_failure_at_close_shell_signals"] = with_shell_signals(write_failure_at_close)
+CASES["write_failure_of_last_block_shell_signals"] = with_shell_signals(write_failure_of_last_block)
