@@ -2,6 +2,7 @@
 
 #include "base/locale_names.h"
 #include "base/text_encoding.h"
+#include "memory_streams.h"
 
 #include <gtest/gtest.h>
 
@@ -53,19 +54,34 @@ TEST(Banner, CodePage437FrameIsTheBannerBytes) {
     EXPECT_EQ(rows[13], row("\xC0", repeat("\xC4", 40), "\xD9"));
 }
 
-TEST(ConsoleChoice, OnlyConsolesThatShowUnicodeGetTheUnicodeFrame) {
+// What each standard output gets of the banner's first row: a file or pipe,
+// and a terminal that shows no Unicode, the code page 437 bytes; a UTF-8
+// terminal the box-drawing characters in UTF-8; a Windows console the same
+// as UTF-16 with CR LF.
+TEST(ConsoleChoice, EachOutputGetsAFrameItShows) {
     struct Case {
         StandardOutputKind kind;
-        ConsoleChoice choice;
+        std::string firstRow;  // as the bytes written
+        std::u16string console;  // what WriteConsoleW gets, where it is used
     };
+    const std::string unicodeRow = row("\u250C", repeat("\u2500", 40), "\u2510");
     const std::vector<Case> cases = {
-        {StandardOutputKind::FileOrPipe, {FrameStyle::CodePage437, ConsoleEncoding::Bytes}},
-        {StandardOutputKind::Terminal, {FrameStyle::CodePage437, ConsoleEncoding::Bytes}},
-        {StandardOutputKind::Utf8Terminal, {FrameStyle::Unicode, ConsoleEncoding::Bytes}},
-        {StandardOutputKind::WindowsConsole, {FrameStyle::Unicode, ConsoleEncoding::Utf16}},
+        {StandardOutputKind::FileOrPipe, row("\xDA", repeat("\xC4", 40), "\xBF"), u""},
+        {StandardOutputKind::Terminal, row("\xDA", repeat("\xC4", 40), "\xBF"), u""},
+        {StandardOutputKind::Utf8Terminal, unicodeRow, u""},
+        {StandardOutputKind::WindowsConsole, unicodeRow, u"\r\n\r\n\u250C" + std::u16string(40, u'\u2500') + u"\u2510\r\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(chooseConsole(c.kind), c.choice) << static_cast<int>(c.kind);
+        const ConsoleChoice choice = chooseConsole(c.kind);
+        testing::CapturedOutput output;
+        Console console(output, choice.frame);
+        console.banner();
+        EXPECT_EQ(lines(output.text()).at(2), c.firstRow) << static_cast<int>(c.kind);
+        EXPECT_EQ(choice.encoding == ConsoleEncoding::Utf16, !c.console.empty()) << static_cast<int>(c.kind);
+        if (!c.console.empty()) {
+            const std::u16string wide = consoleText(output.text());
+            EXPECT_TRUE(wide.starts_with(c.console)) << static_cast<int>(c.kind);
+        }
     }
 }
 
