@@ -8,6 +8,7 @@
 
 #include "bench_units.h"
 #include "map/conversion_pass.h"
+#include "map/span_source.h"
 #include "map_fixture.h"
 
 namespace {
@@ -18,26 +19,6 @@ using fixture::Bytes;
 constexpr std::size_t kMapSize = 32 << 20;
 
 // Hands out the map's bytes as a file read would: copied into the caller's block.
-class SpanSource final : public ByteSource {
-public:
-    explicit SpanSource(std::span<const Byte> bytes) : bytes_(bytes) {}
-
-    ReadResult read(std::span<Byte> buffer) override {
-        const std::size_t count = std::min(buffer.size(), bytes_.size() - position_);
-        std::memcpy(buffer.data(), bytes_.data() + position_, count);
-        position_ += count;
-        return {count, count == buffer.size() ? ReadStatus::Delivered : ReadStatus::End};
-    }
-    RewindOutcome rewind() override {
-        position_ = 0;
-        return RewindOutcome::Rewound;
-    }
-
-private:
-    std::span<const Byte> bytes_;
-    std::size_t position_ = 0;
-};
-
 class CountingSink final : public ByteSink {
 public:
     WriteOutcome write(std::span<const Byte> bytes) override {

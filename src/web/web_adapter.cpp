@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/exit_status.h"
+#include "map/span_source.h"
 #include "map_names.h"
 #include "map_run.h"
 #include "messages.h"
@@ -52,26 +53,6 @@ std::size_t blockSize = 0;
 RunRecord record;
 std::optional<ConversionPass> pass;
 
-// The first bytes as the header check reads them.
-class HeadSource final : public ByteSource {
-public:
-    explicit HeadSource(std::span<const Byte> head) : head_(head) {}
-    ReadResult read(std::span<Byte> out) override {
-        const std::size_t count = std::min(out.size(), head_.size() - given_);
-        std::copy_n(head_.begin() + static_cast<std::ptrdiff_t>(given_), count, out.begin());
-        given_ += count;
-        return {count, count == out.size() ? ReadStatus::Delivered : ReadStatus::End};
-    }
-    RewindOutcome rewind() override {
-        given_ = 0;
-        return RewindOutcome::Rewound;
-    }
-
-private:
-    std::span<const Byte> head_;
-    std::size_t given_ = 0;
-};
-
 }  // namespace
 
 }  // namespace kovastep::web
@@ -99,7 +80,7 @@ Byte* kovastep_block(std::size_t size) {
 int kovastep_start(int mode, std::size_t size) {
     record = RunRecord();
     pass.reset();
-    HeadSource head(std::span(block.get(), size));
+    SpanSource head(std::span<const Byte>(block.get(), size));
     const MapStart start = startMapConversion(head, record);
     if (!start.header) return 0;
     pass.emplace(*start.header, mode == 0 ? LevelMode::Raise : LevelMode::Lower, record, &record);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console.h"
+#include "map/span_source.h"
 #include "map/map_types.h"
 
 namespace kovastep::testing {
@@ -18,30 +19,30 @@ public:
 
     explicit MemorySource(std::vector<Byte> bytes, std::size_t failAt = kNever,
                           RewindOutcome rewindOutcome = RewindOutcome::Rewound)
-        : bytes_(std::move(bytes)), failAt_(failAt), rewindOutcome_(rewindOutcome) {}
+        : bytes_(std::move(bytes)),
+          failAt_(failAt),
+          rewindOutcome_(rewindOutcome),
+          readable_(std::span<const Byte>(bytes_).first(std::min(bytes_.size(), failAt_))) {}
 
     // Delivers bytes until the end, or until the byte at failAt, which fails.
     ReadResult read(std::span<Byte> buffer) override {
-        const std::size_t limit = std::min(bytes_.size(), failAt_);
-        const std::size_t count = std::min(buffer.size(), limit - std::min(limit, position_));
-        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), count, buffer.begin());
-        position_ += count;
-        if (count == buffer.size()) return {count, ReadStatus::Delivered};
-        return {count, position_ == failAt_ ? ReadStatus::Failed : ReadStatus::End};
+        ReadResult result = readable_.read(buffer);
+        if (result.status == ReadStatus::End && readable_.position() == failAt_) result.status = ReadStatus::Failed;
+        return result;
     }
 
     RewindOutcome rewind() override {
-        if (rewindOutcome_ == RewindOutcome::Rewound) position_ = 0;
+        if (rewindOutcome_ == RewindOutcome::Rewound) readable_.rewind();
         return rewindOutcome_;
     }
 
-    std::size_t position() const { return position_; }
+    std::size_t position() const { return readable_.position(); }
 
 private:
     std::vector<Byte> bytes_;
     std::size_t failAt_;
     RewindOutcome rewindOutcome_;
-    std::size_t position_ = 0;
+    SpanSource readable_;
 };
 
 // Keeps what is written; the write that would take it past `capacity` bytes
