@@ -5,6 +5,11 @@ folder and compares its console bytes, exit status and files byte for byte.
   run_e2e.py --program PATH --fixtures PATH --work DIR --case NAME
              [--emulator CMD...] [--platform linux|windows] [--stop-at-destination PATH]
              [--hold-open PATH]
+  run_e2e.py --list [--platform linux|windows]
+
+--list prints the cases for the platform, one a line, for CTest to take:
+the Windows program gets every case, the Linux program all but those of
+cases_windows.py.
 
 The folder of a failed case is kept (its path is printed); a passed case's
 folder is removed. Exit status 0 passed, 1 failed, 77 skipped. The cases live
@@ -23,7 +28,19 @@ import cases_windows  # noqa: F401
 from harness import CASES, SKIP, CaseFailed, Harness
 
 
+def list_cases(platform):
+    for name, case in sorted(CASES.items()):
+        if platform == "windows" or case.__module__ != "cases_windows":
+            print(name)
+    return 0
+
+
 def main():
+    if "--list" in sys.argv:
+        lister = argparse.ArgumentParser()
+        lister.add_argument("--list", action="store_true")
+        lister.add_argument("--platform", choices=("linux", "windows"), default="linux")
+        return list_cases(lister.parse_args().platform)
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--fixtures", required=True)
