@@ -2,17 +2,16 @@
 runs of the program in it, and the table of cases that the area modules fill.
 """
 
-import fcntl
 import os
-import pty
 import resource
-import select
 import shutil
 import signal
-import struct
 import subprocess
-import termios
+import sys
 import threading
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from script_support import StillRunning, run_on_terminal  # noqa: E402
 
 SKIP = 77
 
@@ -195,42 +194,14 @@ def expect_destination_kept(h, source, destination):
 
 
 def run_in_terminal(h, command, env, answer=None, stdout_file=None, quiet=60, columns=None):
-    """Runs a command with its standard output on a pseudo-terminal, or in
-    `stdout_file` with the terminal left as its other streams. `answer(output,
-    pid)` may give bytes to type on the terminal after each piece of output.
-    A command still running `quiet` seconds after its last output is killed.
-    `columns` makes the terminal that wide, so that long lines do not wrap."""
-    pid, master = pty.fork()
-    if pid == 0:
-        if columns:
-            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, columns, 0, 0))
-        os.chdir(h.dir)
-        if stdout_file:
-            os.dup2(os.open(stdout_file, os.O_WRONLY | os.O_CREAT | os.O_TRUNC), 1)
-        os.execvpe(command[0], command, env)
-    output = b""
-    while True:
-        ready, _, _ = select.select([master], [], [], quiet)
-        if not ready:
-            if os.waitpid(pid, os.WNOHANG) == (0, 0):
-                os.kill(pid, signal.SIGKILL)
-                os.waitpid(pid, 0)
-                os.close(master)
-                raise CaseFailed(f"{command[-1]!r} still running {quiet} s after its last output {output[-80:]!r}")
-            break
-        try:
-            chunk = os.read(master, 4096)
-        except OSError:
-            break
-        if not chunk:
-            break
-        output += chunk
-        typed = answer(output, pid) if answer else None
-        if typed:
-            os.write(master, typed)
-    _, status = os.waitpid(pid, 0)
-    os.close(master)
-    return output, os.waitstatus_to_exitcode(status)
+    """Runs a command in the case's folder with its standard output on a
+    pseudo-terminal, or in `stdout_file` with the terminal left as its other
+    streams (script_support.run_on_terminal)."""
+    try:
+        return run_on_terminal(command, env=env, cwd=h.dir, answer=answer, stdout_file=stdout_file, quiet=quiet,
+                               columns=columns)
+    except StillRunning as still:
+        raise CaseFailed(str(still))
 
 
 def run_with_terminal(h, command, env, on_terminal):
