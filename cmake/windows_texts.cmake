@@ -6,6 +6,10 @@ string(ASCII 239 187 191 kovastep_utf8_bom)
 
 function(kovastep_windows_text source destination prefix)
   file(READ "${source}" text)
+  # Every text ends with a line end, whatever its source does.
+  if(NOT text MATCHES "\n$")
+    string(APPEND text "\n")
+  endif()
   string(REPLACE "\r\n" "\n" text "${text}")
   string(REPLACE "\n" "\r\n" text "${text}")
   file(WRITE "${destination}" "${prefix}${text}")

@@ -62,7 +62,7 @@
       legend: 'Grey bars: before; blue bars: after.',
       level: 'Level {0}',
       tooOld: 'This browser is too old for this page. Open it in a current Chrome or Edge (97 or later), Opera (83 or later), Firefox (102 or later) or Safari (16 or later).',
-      credits: 'The "Save all" zip is written by fflate (MIT licence, its text is in this page and in LICENSE-\u2060fflate.txt beside it).'
+      credits: 'The "Save all" zip is written by fflate (MIT licence; its text is in this page\'s source, and in LICENSE-\u2060fflate.txt in kovastep\'s web zip).'
     },
     ru: {
       intro: 'Делает копию карты «Аллодов», «Аллодов 2», RoM или RoM2 (.alm), в которой каждый монстр на уровень сильнее или слабее; уровни остаются в пределах от 1 до 4. Отряды людей и NPC остаются без изменений.',
@@ -121,7 +121,7 @@
       legend: 'Серые полосы — было, синие — стало.',
       level: 'Уровень {0}',
       tooOld: 'Этот браузер слишком старый для страницы. Откройте её в свежей версии Chrome или Edge (97 и новее), Opera (83 и новее), Firefox (102 и новее) или Safari (16 и новее).',
-      credits: 'Архив «Сохранить всё» пишет библиотека fflate (лицензия MIT; её текст — в этой странице и в файле LICENSE-\u2060fflate.txt рядом с ней).'
+      credits: 'Архив «Сохранить всё» пишет библиотека fflate (лицензия MIT; её текст есть в коде этой страницы и в файле LICENSE-\u2060fflate.txt в web-архиве kovastep).'
     }
   };
   // A word with its numbers put in; a pair of words is singular and plural.
