@@ -2,9 +2,6 @@
 // one output chosen once at start.
 #pragma once
 
-#include <cstdio>
-#include <memory>
-#include <optional>
 #include <string>
 
 #include "base/console_output.h"

@@ -237,16 +237,34 @@ void show(Console& console, std::initializer_list<std::string_view> parts) {
     console.text(text);
 }
 
-bool hasMapsBelow(DropHost& host, const std::wstring& folder, std::size_t& budget) {
-    if (budget == 0) return false;
-    --budget;
+// A folder's maps (the .alm files directly inside it) and its sub-folders,
+// as full paths.
+struct FolderContents {
+    std::vector<std::wstring> maps;
     std::vector<std::wstring> subFolders;
+};
+
+FolderContents contentsOf(DropHost& host, const std::wstring& folder) {
+    FolderContents contents;
     for (const DiskEntry& entry : host.folderEntries(folder)) {
-        if (entry.kind == DiskEntryKind::File && isMapName(entry.name)) return true;
-        if (entry.kind == DiskEntryKind::Folder) subFolders.push_back(pathInFolder(folder, entry.name));
+        if (entry.kind == DiskEntryKind::File && isMapName(entry.name)) {
+            contents.maps.push_back(pathInFolder(folder, entry.name));
+        } else if (entry.kind == DiskEntryKind::Folder) {
+            contents.subFolders.push_back(pathInFolder(folder, entry.name));
+        }
     }
-    return std::any_of(subFolders.begin(), subFolders.end(),
-                       [&](const std::wstring& sub) { return hasMapsBelow(host, sub, budget); });
+    return contents;
+}
+
+// Whether any of the folders, or a folder below them, holds a map; at most
+// `budget` folders are looked into.
+bool mapsBelow(DropHost& host, const std::vector<std::wstring>& folders, std::size_t& budget) {
+    return std::any_of(folders.begin(), folders.end(), [&](const std::wstring& folder) {
+        if (budget == 0) return false;
+        --budget;
+        const FolderContents contents = contentsOf(host, folder);
+        return !contents.maps.empty() || mapsBelow(host, contents.subFolders, budget);
+    });
 }
 
 // Whether a folder is the temporary folder or lies under it; both are full
@@ -269,20 +287,13 @@ DropListing listDrop(const std::vector<DroppedItem>& dropped, DropLanguage langu
             paths.push_back(path);
             continue;
         }
-        bool found = false;
-        std::vector<std::wstring> subFolders;
-        for (const DiskEntry& entry : host.folderEntries(path)) {
-            if (entry.kind == DiskEntryKind::File && isMapName(entry.name)) {
-                paths.push_back(pathInFolder(path, entry.name));
-                found = true;
-            } else if (entry.kind == DiskEntryKind::Folder) {
-                subFolders.push_back(pathInFolder(path, entry.name));
-            }
+        const FolderContents contents = contentsOf(host, path);
+        if (!contents.maps.empty()) {
+            paths.insert(paths.end(), contents.maps.begin(), contents.maps.end());
+            continue;
         }
-        if (found) continue;
         std::size_t budget = kFoldersLookedInto;
-        const bool below = std::any_of(subFolders.begin(), subFolders.end(),
-                                       [&](const std::wstring& sub) { return hasMapsBelow(host, sub, budget); });
+        const bool below = mapsBelow(host, contents.subFolders, budget);
         listing.mapsBelowOnly = listing.mapsBelowOnly || below;
         listing.notes.append("  ").append(utf8Of(path));
         listing.notes.append(dropText(below ? DropText::FolderMapsBelowOnly : DropText::FolderWithoutMaps, language));

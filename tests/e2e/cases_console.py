@@ -2,7 +2,6 @@
 banner on a terminal, and a console that shows each text as it is printed.
 """
 
-import errno
 import os
 import pty
 import resource
