@@ -13,9 +13,13 @@ namespace kovastep {
 enum class FrameStyle {
     CodePage437,  // the banner's own bytes
     Unicode,      // box-drawing characters in UTF-8
+    Koi8,         // box-drawing characters of KOI8-R and KOI8-U
+    Ascii,        // "+", "-" and "|": every terminal shows them
 };
 
-// The banner with its frame drawn in the given style; the text is unchanged.
+// The banner with its frame drawn in the given style; the text is unchanged,
+// and in every style but Unicode each frame character is one byte, so each
+// row keeps its width in bytes.
 std::string renderBanner(FrameStyle style);
 
 struct ConsoleChoice {
@@ -25,8 +29,9 @@ struct ConsoleChoice {
     friend bool operator==(const ConsoleChoice&, const ConsoleChoice&) = default;
 };
 
-// A file or pipe gets exactly the tool's bytes; a console or terminal that can
-// show Unicode gets the frame as box-drawing characters.
+// A file or pipe gets exactly the tool's bytes. A terminal gets a frame it
+// can show: box-drawing characters in its own charset where it has them,
+// ASCII where it has not; a Windows console gets them in UTF-16.
 ConsoleChoice chooseConsole(StandardOutputKind kind);
 
 // The banner and each message show as soon as they are printed, before the

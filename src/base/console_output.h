@@ -11,8 +11,9 @@ namespace kovastep {
 // What standard output turned out to be at start.
 enum class StandardOutputKind {
     FileOrPipe,
-    Terminal,        // a terminal whose locale is not UTF-8
     Utf8Terminal,
+    Koi8Terminal,    // KOI8-R or KOI8-U, which have box-drawing characters
+    AsciiTerminal,   // any other charset, or none named: ASCII is all it surely shows
     WindowsConsole,  // GetConsoleMode succeeds on it
 };
 

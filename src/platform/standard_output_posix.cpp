@@ -8,7 +8,6 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <cstring>
 
 #include "base/locale_names.h"
 #include "platform/standard_output.h"
@@ -17,14 +16,17 @@ namespace kovastep::platform {
 
 namespace {
 
-bool terminalShowsUtf8() {
+// The charset the terminal shows, as the user's locale says: the terminal
+// itself cannot be asked.
+NamedCharset terminalCharset() {
     if (std::setlocale(LC_CTYPE, "")) {
         const char* codeset = nl_langinfo(CODESET);
-        return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+        return codeset ? charsetOfCodeset(codeset) : NamedCharset::Other;
     }
     // The locale is named but not installed, as LANG=en_US.UTF-8 where only
-    // C.UTF-8 exists: the terminal still shows what the name says.
-    return charsetNamedBy(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")) == NamedCharset::Utf8;
+    // C.UTF-8 exists, or not readable by a program linked statically against
+    // another C library: the terminal still shows what the name says.
+    return charsetNamedBy(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }
 
 // How long the run waits in all for a console that will not take more just
@@ -78,7 +80,12 @@ StandardOutputKind standardOutputKind() {
     if (!isatty(STDOUT_FILENO)) {
         return StandardOutputKind::FileOrPipe;
     }
-    return terminalShowsUtf8() ? StandardOutputKind::Utf8Terminal : StandardOutputKind::Terminal;
+    switch (terminalCharset()) {
+        case NamedCharset::Utf8: return StandardOutputKind::Utf8Terminal;
+        case NamedCharset::Koi8: return StandardOutputKind::Koi8Terminal;
+        case NamedCharset::Other: return StandardOutputKind::AsciiTerminal;
+    }
+    return StandardOutputKind::AsciiTerminal;
 }
 
 std::unique_ptr<ConsoleOutput> openStandardOutput(ConsoleEncoding) {

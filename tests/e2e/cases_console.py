@@ -12,8 +12,8 @@ import threading
 import time
 
 from harness import (
-    BANNER, CAN_NOT_READ, CASES, CONVERTING, CaseFailed, DONE, MISSING_ARGUMENTS, SAMPLE_ECHO, SKIP, case,
-    run_in_terminal, run_with_terminal, unicode_banner,
+    BANNER, CAN_NOT_READ, CASES, CONVERTING, CaseFailed, DONE, MISSING_ARGUMENTS, SAMPLE_ECHO, SKIP, ascii_banner,
+    case, run_in_terminal, run_with_terminal, unicode_banner,
 )
 from cases_windows import as_read_on_terminal, windows_console_banner
 
@@ -96,18 +96,45 @@ def expect_terminal_banner(h, variables, banner):
         raise CaseFailed(f"exit status {status}, expected 1")
 
 
+def installed(locale_name):
+    """Whether `locale -a` lists the locale, which it names as the C library
+    does: "ru_RU.KOI8-R" as "ru_RU.koi8r"."""
+    language, _, charset = locale_name.partition(".")
+    listed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    wanted = language + ("." + "".join(c for c in charset.lower() if c.isalnum()) if charset else "")
+    return wanted in listed
+
+
 @case
 def terminal_banner(h):
+    """On a terminal the frame is drawn in what the locale's charset has: box
+    drawing in UTF-8 or KOI8, ASCII in any other charset or with none set.
+    Where a locale is not installed here its name decides, with the same
+    frame (terminal_banner_locale_not_installed)."""
     if h.windows:
         return windows_console_banner(h)
-    for locale_name, banner in (("C.UTF-8", unicode_banner()), ("C", BANNER)):
-        expect_terminal_banner(h, {"LC_ALL": locale_name}, banner)
+    for variables, banner in (
+        ({"LC_ALL": "C.UTF-8"}, unicode_banner()),
+        ({"LC_ALL": "C"}, ascii_banner()),
+        ({"LANG": "POSIX"}, ascii_banner()),
+        ({}, ascii_banner()),
+        ({"LANG": "ru_RU.KOI8-R"}, unicode_banner("koi8_r")),
+        ({"LC_CTYPE": "uk_UA.KOI8-U", "LANG": "C"}, unicode_banner("koi8_u")),
+        ({"LC_ALL": "ru_RU.CP1251"}, ascii_banner()),
+    ):
+        named = next((variables[v] for v in ("LC_ALL", "LC_CTYPE", "LANG") if variables.get(v)), "C")
+        print(f"  {named}: {'installed' if installed(named) else 'not installed, read from its name'}")
+        expect_terminal_banner(h, variables, banner)
 
 
-# The frame follows standard output alone, whatever the other two streams are.
-def frame_with_terminal_on(on_terminal, expected_console):
+# The frame follows standard output alone, whatever the other two streams and
+# the locale are: a file or pipe keeps the tool's bytes.
+def frame_with_terminal_on(on_terminal, expected_console, locale="C.UTF-8"):
     def run_case(h):
-        env = dict(h.env(), LC_ALL="C.UTF-8")
+        if h.windows and locale != "C.UTF-8":
+            print("skipped: the Windows program asks its console, not the locale")
+            return SKIP
+        env = dict(h.env(), LC_ALL=locale)
         shown, done = run_with_terminal(h, h.emulator + [h.program], env, on_terminal)
         if 1 in on_terminal:
             # A Linux terminal turns each line end into CR LF; Wine's console
@@ -129,12 +156,14 @@ def frame_with_terminal_on(on_terminal, expected_console):
 
 CASES["frame_output_terminal_input_null"] = frame_with_terminal_on({1}, unicode_banner() + MISSING_ARGUMENTS)
 CASES["frame_output_pipe_input_terminal"] = frame_with_terminal_on({0, 2}, BANNER + MISSING_ARGUMENTS)
+for _name, _locale in (("koi8", "ru_RU.KOI8-R"), ("ascii", "C")):
+    CASES[f"frame_output_pipe_locale_{_name}"] = frame_with_terminal_on({0, 2}, BANNER + MISSING_ARGUMENTS, _locale)
 
 
 @case
 def terminal_banner_locale_not_installed(h):
     """A locale that is named but not installed cannot be loaded; its name
-    still says whether the terminal shows UTF-8. The first of LC_ALL,
+    still says which charset the terminal shows. The first of LC_ALL,
     LC_CTYPE and LANG that is set and not empty is the one that counts."""
     if h.windows:
         print("skipped: the Windows program asks its console, not the locale")
@@ -142,7 +171,11 @@ def terminal_banner_locale_not_installed(h):
     for variables, banner in (
         ({"LANG": "xx_XX.UTF-8"}, unicode_banner()),
         ({"LC_ALL": "", "LC_CTYPE": "xx_XX.utf8", "LANG": "C"}, unicode_banner()),
-        ({"LC_ALL": "xx_XX.ISO-8859-1", "LANG": "C.UTF-8"}, BANNER),
+        ({"LC_ALL": "xx_XX.ISO-8859-1", "LANG": "C.UTF-8"}, ascii_banner()),
+        ({"LANG": "xx_XX.koi8r"}, unicode_banner("koi8_r")),
+        ({"LC_CTYPE": "xx_XX.KOI8-U", "LANG": "C.UTF-8"}, unicode_banner("koi8_u")),
+        ({"LC_ALL": "xx_XX.CP1251"}, ascii_banner()),
+        ({"LANG": "xx_XX"}, ascii_banner()),
     ):
         expect_terminal_banner(h, variables, banner)
 

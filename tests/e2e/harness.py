@@ -236,5 +236,14 @@ def run_with_terminal(h, command, env, on_terminal):
     return b"".join(shown), done
 
 
-def unicode_banner():
-    return "".join(UNICODE_FRAME.get(c, chr(c)) for c in BANNER).encode("utf-8")
+def unicode_banner(charset="utf-8"):
+    """The banner with its frame in box-drawing characters, in `charset`."""
+    return "".join(UNICODE_FRAME.get(c, chr(c)) for c in BANNER).encode(charset)
+
+
+# What a terminal with no box-drawing characters of its own is shown.
+ASCII_FRAME = {0xDA: b"+", 0xBF: b"+", 0xC0: b"+", 0xD9: b"+", 0xC3: b"+", 0xB4: b"+", 0xC4: b"-", 0xB3: b"|"}
+
+
+def ascii_banner():
+    return b"".join(ASCII_FRAME.get(c, bytes([c])) for c in BANNER)

@@ -54,10 +54,46 @@ TEST(Banner, CodePage437FrameIsTheBannerBytes) {
     EXPECT_EQ(rows[13], row("\xC0", repeat("\xC4", 40), "\xD9"));
 }
 
-// What each standard output gets of the banner's first row: a file or pipe,
-// and a terminal that shows no Unicode, the code page 437 bytes; a UTF-8
-// terminal the box-drawing characters in UTF-8; a Windows console the same
-// as UTF-16 with CR LF.
+// The one-byte frames keep every row's width and change nothing but the frame.
+TEST(Banner, Koi8AndAsciiFramesAreOneByteGlyphs) {
+    struct Case {
+        FrameStyle style;
+        std::string top, rule, side, bottom;
+    };
+    const std::vector<Case> cases = {
+        {FrameStyle::Koi8, row("\x82", repeat("\x80", 40), "\x83"), row("\x86", repeat("\x80", 40), "\x87"), "\x81",
+         row("\x84", repeat("\x80", 40), "\x85")},
+        {FrameStyle::Ascii, row("+", repeat("-", 40), "+"), row("+", repeat("-", 40), "+"), "|",
+         row("+", repeat("-", 40), "+")},
+    };
+    const std::vector<std::string> original = lines(renderBanner(FrameStyle::CodePage437));
+    for (const Case& c : cases) {
+        const std::string banner = renderBanner(c.style);
+        EXPECT_EQ(banner.size(), std::string(bannerText()).size());
+        const std::vector<std::string> rows = lines(banner);
+        ASSERT_EQ(rows.size(), 14u);
+        EXPECT_EQ(rows[0], "");
+        EXPECT_EQ(rows[1], "");
+        EXPECT_EQ(rows[2], c.top);
+        EXPECT_EQ(rows[3], c.side + "            KovaStep  v.1.1             " + c.side);
+        EXPECT_EQ(rows[7], c.rule);
+        EXPECT_EQ(rows[10], row(c.side, repeat(" ", 40), c.side));
+        EXPECT_EQ(rows[12], c.side + "   Usage:  KOVASTEP map new_map <+/->   " + c.side);
+        EXPECT_EQ(rows[13], c.bottom);
+        for (std::size_t i = 3; i < 13; ++i) {
+            if (original[i].starts_with('\xC3')) {
+                EXPECT_EQ(rows[i], c.rule) << i;
+            } else {
+                EXPECT_EQ(rows[i], c.side + original[i].substr(1, 40) + c.side) << i;  // the text inside
+            }
+        }
+    }
+}
+
+// What each standard output gets of the banner's first row: a file or pipe
+// the code page 437 bytes; a terminal the box-drawing characters of its
+// charset, or ASCII where it has none; a Windows console the box-drawing
+// characters as UTF-16 with CR LF.
 TEST(ConsoleChoice, EachOutputGetsAFrameItShows) {
     struct Case {
         StandardOutputKind kind;
@@ -67,8 +103,9 @@ TEST(ConsoleChoice, EachOutputGetsAFrameItShows) {
     const std::string unicodeRow = row("\u250C", repeat("\u2500", 40), "\u2510");
     const std::vector<Case> cases = {
         {StandardOutputKind::FileOrPipe, row("\xDA", repeat("\xC4", 40), "\xBF"), u""},
-        {StandardOutputKind::Terminal, row("\xDA", repeat("\xC4", 40), "\xBF"), u""},
         {StandardOutputKind::Utf8Terminal, unicodeRow, u""},
+        {StandardOutputKind::Koi8Terminal, row("\x82", repeat("\x80", 40), "\x83"), u""},
+        {StandardOutputKind::AsciiTerminal, row("+", repeat("-", 40), "+"), u""},
         {StandardOutputKind::WindowsConsole, unicodeRow, u"\r\n\r\n\u250C" + std::u16string(40, u'\u2500') + u"\u2510\r\n"},
     };
     for (const Case& c : cases) {
@@ -97,7 +134,11 @@ TEST(LocaleName, TheFirstVariableSetAndNotEmptyNamesTheCharset) {
         {nullptr, nullptr, "ru_RU.utf8", NamedCharset::Utf8},
         {nullptr, nullptr, "ru_RU.Utf-8@cyrillic", NamedCharset::Utf8},
         {nullptr, nullptr, "C.UTF8", NamedCharset::Utf8},
-        {nullptr, nullptr, "ru_RU.KOI8-R", NamedCharset::Other},
+        {nullptr, nullptr, "ru_RU.KOI8-R", NamedCharset::Koi8},
+        {nullptr, nullptr, "uk_UA.koi8u", NamedCharset::Koi8},
+        {nullptr, nullptr, "ru_RU.KOI8-RU", NamedCharset::Other},
+        {nullptr, nullptr, "ru_RU.CP1251", NamedCharset::Other},
+        {nullptr, nullptr, "ru_RU.ISO-8859-5", NamedCharset::Other},
         {nullptr, nullptr, "ru_RU", NamedCharset::Other},
         {nullptr, nullptr, "en_US.UTF-16", NamedCharset::Other},
         {nullptr, nullptr, "sr_RS@utf8", NamedCharset::Other},  // a modifier, not a charset
@@ -116,6 +157,23 @@ TEST(LocaleName, TheFirstVariableSetAndNotEmptyNamesTheCharset) {
             << (c.lcAll ? c.lcAll : "(unset)") << " / " << (c.lcCtype ? c.lcCtype : "(unset)") << " / "
             << (c.lang ? c.lang : "(unset)");
     }
+}
+
+// nl_langinfo(CODESET)'s names for the locales glibc makes, and a few
+// spellings of the same names.
+TEST(LocaleName, CodesetNames) {
+    struct Case {
+        const char* codeset;
+        NamedCharset charset;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8", NamedCharset::Utf8},      {"utf8", NamedCharset::Utf8},        {"UTF_8", NamedCharset::Utf8},
+        {"KOI8-R", NamedCharset::Koi8},     {"KOI8-U", NamedCharset::Koi8},      {"koi8r", NamedCharset::Koi8},
+        {"KOI8-T", NamedCharset::Other},    {"KOI8", NamedCharset::Other},       {"CP1251", NamedCharset::Other},
+        {"ISO-8859-5", NamedCharset::Other}, {"ANSI_X3.4-1968", NamedCharset::Other}, {"", NamedCharset::Other},
+        {"UTF-16", NamedCharset::Other},
+    };
+    for (const Case& c : cases) EXPECT_EQ(charsetOfCodeset(c.codeset), c.charset) << c.codeset;
 }
 
 TEST(ConsoleText, WindowsConsoleGetsTheFrameAsUtf16WithCrLf) {
