@@ -41,6 +41,7 @@ else()
   kovastep_install_program(${CMAKE_INSTALL_BINDIR})
   install(FILES ${guides} LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES doc/kovastep.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES doc/kovastep.ru.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man6 RENAME kovastep.6)
 
   # The .deb takes its own component, left out of `cmake --install` and the
   # tarball: Debian wants a game's program in /usr/games, the manual page and
@@ -93,17 +94,22 @@ else()
 
   find_program(KOVASTEP_GZIP gzip REQUIRED)
   add_custom_command(
-    OUTPUT "${deb_dir}/kovastep.6.gz" "${deb_dir}/changelog.gz"
+    OUTPUT "${deb_dir}/kovastep.6.gz" "${deb_dir}/ru/kovastep.6.gz" "${deb_dir}/changelog.gz"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${deb_dir}/ru"
     COMMAND "${KOVASTEP_GZIP}" -9nc "${PROJECT_SOURCE_DIR}/doc/kovastep.6" > "${deb_dir}/kovastep.6.gz"
+    COMMAND "${KOVASTEP_GZIP}" -9nc "${PROJECT_SOURCE_DIR}/doc/kovastep.ru.6" > "${deb_dir}/ru/kovastep.6.gz"
     COMMAND "${KOVASTEP_GZIP}" -9nc "${deb_dir}/changelog" > "${deb_dir}/changelog.gz"
-    DEPENDS doc/kovastep.6 "${deb_dir}/changelog"
-    COMMENT "Compressing the manual page and the changelog for the .deb"
+    DEPENDS doc/kovastep.6 doc/kovastep.ru.6 "${deb_dir}/changelog"
+    COMMENT "Compressing the manual pages and the changelog for the .deb"
     VERBATIM)
-  add_custom_target(kovastep_deb_files ALL DEPENDS "${deb_dir}/kovastep.6.gz" "${deb_dir}/changelog.gz")
+  add_custom_target(kovastep_deb_files ALL
+    DEPENDS "${deb_dir}/kovastep.6.gz" "${deb_dir}/ru/kovastep.6.gz" "${deb_dir}/changelog.gz")
   kovastep_install_program(games COMPONENT deb EXCLUDE_FROM_ALL)
   install(FILES ${guides} "${deb_dir}/copyright" "${deb_dir}/changelog.gz"
           DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb EXCLUDE_FROM_ALL)
   install(FILES "${deb_dir}/kovastep.6.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES "${deb_dir}/ru/kovastep.6.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man6
+          COMPONENT deb EXCLUDE_FROM_ALL)
   install(FILES cmake/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
           RENAME ${PROJECT_NAME} COMPONENT deb EXCLUDE_FROM_ALL)
 endif()
