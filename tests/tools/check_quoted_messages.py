@@ -29,7 +29,6 @@ def plain(text, roff):
         text = re.sub(r"^\.(?:B|I|BR|RB|IR|TP|IP|PP|SS|SH)\b ?", "", text, flags=re.M)
         text = text.replace("\\(dq", '"').replace("\\-", "-").replace("\\&", "")
         text = re.sub(r'"\s+"', " ", text)  # .RB ( "ulimit \-f" ) and the like
-        text = text.replace('"', '"')
     return " ".join(text.split())
 
 
