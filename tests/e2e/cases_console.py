@@ -13,7 +13,7 @@ import time
 
 from harness import (
     BANNER, CAN_NOT_READ, CASES, CONVERTING, CaseFailed, DONE, MISSING_ARGUMENTS, SAMPLE_ECHO, SKIP, ascii_banner,
-    case, run_in_terminal, run_with_terminal, unicode_banner,
+    case, installed, run_in_terminal, run_with_terminal, unicode_banner,
 )
 from cases_windows import as_read_on_terminal, windows_console_banner
 
@@ -94,15 +94,6 @@ def expect_terminal_banner(h, variables, banner):
         raise CaseFailed(f"terminal output under {variables} differs:\n  expected {expected!r}\n  actual   {output!r}")
     if status != 1:
         raise CaseFailed(f"exit status {status}, expected 1")
-
-
-def installed(locale_name):
-    """Whether `locale -a` lists the locale, which it names as the C library
-    does: "ru_RU.KOI8-R" as "ru_RU.koi8r"."""
-    language, _, charset = locale_name.partition(".")
-    listed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
-    wanted = language + ("." + "".join(c for c in charset.lower() if c.isalnum()) if charset else "")
-    return wanted in listed
 
 
 @case

@@ -12,7 +12,7 @@ import time
 from harness import (
     BANNER, CAN_NOT_READ, CONVERTING, CaseFailed, DEST_EXISTS, DONE, INCORRECT_MODE, MISSING_ARGUMENTS, NO_CHANGES, NO_SOURCE,
     NOT_A_MAP,
-    SAMPLE_ECHO, SKIP, case,
+    SAMPLE_ECHO, SKIP, case, installed,
     run_in_terminal, unicode_banner,
 )
 
@@ -555,7 +555,7 @@ def dropped_maps_russian(h):
     prompt too; the tool's messages stay as they are."""
     if drop_mode_only(h):
         return SKIP
-    if subprocess.run(["locale", "-a"], stdout=subprocess.PIPE, text=True).stdout.lower().find("ru_ru.utf8") < 0:
+    if not installed("ru_RU.UTF-8"):
         raise CaseFailed("no ru_RU.UTF-8 locale: scripts/install-deps makes it")
     env = dict(h.env(), LC_ALL="ru_RU.UTF-8", LANG="ru_RU.UTF-8")
     os.makedirs(h.path("\u043a\u0430\u0440\u0442\u044b/\u0430\u043a\u0442 1"))

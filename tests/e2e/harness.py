@@ -2,6 +2,7 @@
 runs of the program in it, and the table of cases that the area modules fill.
 """
 
+import functools
 import os
 import resource
 import shutil
@@ -234,6 +235,19 @@ def run_with_terminal(h, command, env, on_terminal):
         reader.join()
         os.close(master)
     return b"".join(shown), done
+
+
+@functools.cache
+def installed_locales():
+    return frozenset(subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split())
+
+
+def installed(locale_name):
+    """Whether `locale -a` lists the locale, which it names as the C library
+    does: "ru_RU.KOI8-R" as "ru_RU.koi8r"."""
+    language, _, charset = locale_name.partition(".")
+    wanted = language + ("." + "".join(c for c in charset.lower() if c.isalnum()) if charset else "")
+    return wanted in installed_locales()
 
 
 def unicode_banner(charset="utf-8"):
