@@ -106,6 +106,7 @@ Byte UnitRecordEditor::edit(Byte value) {
         case RecordByte::ClosingMark:
             if (value != kRecordMark) {
                 echo_.echo("+");
+                if (observer_) observer_->closingMarkMissing();
                 next = 0;
             }
             break;

@@ -30,11 +30,13 @@ inline constexpr Byte kHighestLevel = 4;
 static_assert(kClosingMarkOffset < kLayout13RecordSize);
 static_assert(kLevelOffset < kServerIdLowOffset && kServerIdLowOffset < kAngleLowOffset);
 
-// Told each monster's level as read and as written, after its echo.
+// Told each monster's level as read and as written, after its echo, and each
+// record found without its closing mark, the echo's "+".
 class LevelObserver {
 public:
     virtual ~LevelObserver() = default;
     virtual void level(Byte before, Byte after) = 0;
+    virtual void closingMarkMissing() = 0;
 };
 
 // The part a record byte plays; Data bytes are copied as read.

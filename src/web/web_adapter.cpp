@@ -34,6 +34,8 @@ public:
         if (before >= 1 && before <= kLevels) ++levelsBefore[before - 1];
         if (after >= 1 && after <= kLevels) ++levelsAfter[after - 1];
     }
+    // The page shows the echo's "+" itself.
+    void closingMarkMissing() override {}
 
     std::vector<int> messages;
     std::string pendingEcho;

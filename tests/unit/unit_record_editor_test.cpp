@@ -60,14 +60,25 @@ struct EditorCase {
 
 class UnitRecordEditorTest : public ::testing::TestWithParam<EditorCase> {};
 
+// Tells, as the echo does, each new level and each missing closing mark.
+class ObservedEcho final : public LevelObserver {
+public:
+    void level(Byte, Byte after) override { text += std::to_string(after) + " "; }
+    void closingMarkMissing() override { text += "+"; }
+    std::string text;
+};
+
+// The observer is told what the echo shows, in the same order.
 TEST_P(UnitRecordEditorTest, EditsRecordsAndEchoes) {
     const EditorCase& c = GetParam();
     testing::StringEcho echo;
-    UnitRecordEditor editor(c.layout, c.mode, echo);
+    ObservedEcho observed;
+    UnitRecordEditor editor(c.layout, c.mode, echo, &observed);
     Bytes output;
     for (Byte b : c.input) output.push_back(editor.edit(b));
     EXPECT_EQ(output, c.expected);
     EXPECT_EQ(echo.text(), c.echo);
+    EXPECT_EQ(observed.text, c.echo);
 }
 
 constexpr auto L13 = MapLayout::Layout13;
