@@ -43,6 +43,33 @@ int errnoForCreate(DWORD error) {
     }
 }
 
+// errno for why a source could not be opened. The C runtime says EACCES for
+// a map that another program holds open with no sharing; the drop mode names
+// that cause, so it is EBUSY here.
+int errnoForOpen(DWORD error) {
+    switch (error) {
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return EBUSY;
+        case ERROR_ACCESS_DENIED: return EACCES;
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_NETPATH: return ENOENT;
+        default: return EIO;
+    }
+}
+
+// errno for a failed WriteFile.
+int errnoForWrite(DWORD error) {
+    switch (error) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT: return EACCES;
+        default: return EIO;
+    }
+}
+
 int refuseCreate(int error) {
     errno = error;
     return -1;
@@ -59,10 +86,16 @@ constexpr DWORD kShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // to. Of the devices only NUL reads as a file, an empty one, as /dev/null.
 OpenedSource openForReading(const PathChar* path) {
     const std::optional<WindowsName> name = windowsNameFor(path);
-    if (!name) return {-1, SourceKind::File};
+    if (!name) {
+        errno = ENOENT;
+        return {-1, SourceKind::File};
+    }
     const HANDLE handle =
         CreateFileW(name->name.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return {-1, SourceKind::File};
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = errnoForOpen(GetLastError());
+        return {-1, SourceKind::File};
+    }
     const bool file = GetFileType(handle) == FILE_TYPE_DISK || isNullDevice(*name);
     return {descriptorFor(handle, _O_RDONLY), file ? SourceKind::File : SourceKind::Device};
 }
@@ -99,7 +132,24 @@ std::optional<std::uint64_t> regularFileSize(int fd) {
     }
     return static_cast<std::uint64_t>(size.QuadPart);
 }
-IoCount writeSome(int fd, const Byte* data, std::size_t size) { return ::_write(fd, data, ioSize(size)); }
+// Straight to WriteFile: the C runtime's _write turns a partial write on a
+// disk that fills into -1 with EINVAL (Wine's does), so the bytes it did
+// write would be lost and the full disk never told. A partial write here is
+// a count; the next call then says the disk is full.
+IoCount writeSome(int fd, const Byte* data, std::size_t size) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return -1;
+    }
+    DWORD written = 0;
+    if (!WriteFile(handle, data, ioSize(size), &written, nullptr)) {
+        errno = errnoForWrite(GetLastError());
+        return -1;
+    }
+    if (written == 0 && size > 0) errno = EIO;
+    return static_cast<IoCount>(written);
+}
 bool seekToStart(int fd) { return ::_lseeki64(fd, 0, SEEK_SET) == 0; }
 int closeFile(int fd) { return ::_close(fd); }
 

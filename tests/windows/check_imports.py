@@ -20,17 +20,21 @@ import sys
 # Functions of kernel32.dll that both programs import. Each one's Microsoft
 # Learn page gives Windows 2000 or XP as the minimum supported client
 # (GetConsoleProcessList and GetConsoleWindow: XP and 2000; the rest older).
-# StrCmpLogicalW (shlwapi.dll 5.5, XP) is not imported: the drop mode loads it
-# from the system folder, so the command line starts without shlwapi.
+# StrCmpLogicalW (shlwapi.dll 5.5, XP) and SHGetFolderPathW (shell32.dll 5.0,
+# 2000) are not imported: the drop mode loads them from the system folder, so
+# the command line starts without shlwapi and shell32.
 KERNEL32_BOTH = {
-    "CloseHandle", "CompareStringW", "CreateFileW", "CreateSemaphoreW", "DeleteCriticalSection", "EnterCriticalSection",
+    "CloseHandle", "CompareStringW", "CreateFileW", "CreateSemaphoreW", "DeleteCriticalSection", "DeleteFileW",
+    "EnterCriticalSection",
     "ExitProcess", "FindClose", "FindFirstFileW", "FindNextFileW", "FlushConsoleInputBuffer", "GetConsoleMode",
-    "GetConsoleProcessList", "GetConsoleWindow", "GetCurrentThreadId", "GetFileAttributesW", "GetFileSizeEx", "GetFileType",
+    "GetConsoleProcessList", "GetConsoleWindow", "GetCurrentThreadId", "GetEnvironmentVariableW", "GetFileAttributesExW",
+    "GetFileAttributesW", "GetFileInformationByHandle", "GetFileSizeEx", "GetFileType",
     "GetFullPathNameW", "GetLastError", "GetLongPathNameW", "GetSystemDirectoryW", "GetTempPathW", "GetModuleHandleW", "GetProcAddress", "GetStartupInfoW", "GetStdHandle",
     "GetUserDefaultUILanguage", "InitializeCriticalSection", "IsDBCSLeadByteEx", "LCMapStringW", "LeaveCriticalSection",
     "LoadLibraryW", "MultiByteToWideChar", "ReadConsoleW", "ReleaseSemaphore", "SetConsoleCtrlHandler",
     "SetConsoleMode", "SetLastError", "SetUnhandledExceptionFilter", "Sleep", "TlsAlloc", "TlsFree", "TlsGetValue",
     "TlsSetValue", "VirtualProtect", "VirtualQuery", "WaitForSingleObject", "WideCharToMultiByte", "WriteConsoleW",
+    "WriteFile",
 }
 # The C runtime's start-up and the functions the program calls, in the
 # msvcrt.dll of XP (the runtime of Visual C++ 6 with the additions of XP:
