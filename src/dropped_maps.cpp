@@ -1,11 +1,13 @@
 #include "dropped_maps.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "base/ascii_case.h"
 #include "base/exit_status.h"
 #include "base/text_encoding.h"
+#include "earlier_results.h"
 #include "map_names.h"
 
 namespace kovastep {
@@ -27,6 +29,9 @@ constexpr unsigned kLastTwin = 9999;
 // Folders looked into below a dropped folder without maps, to tell whether
 // its maps are in sub-folders: enough for a game's tree, quick for a drive's.
 constexpr std::size_t kFoldersLookedInto = 256;
+// A report longer than a console window shows at once has its failures
+// named again at its end.
+constexpr std::size_t kMapsOnOneScreen = 20;
 
 std::u32string trimmed(const std::u32string& line) {
     const std::size_t first = line.find_first_not_of(U" \t");
@@ -44,7 +49,7 @@ std::wstring twinMapName(std::wstring_view convertedPath, unsigned number) {
 }
 
 bool isMapName(std::wstring_view fileName) {
-    return fileName.size() > kMapExtension.size() &&
+    return fileName.size() >= kMapExtension.size() &&
            equalIgnoringAsciiCase(fileName.substr(fileName.size() - kMapExtension.size()), kMapExtension);
 }
 
@@ -65,123 +70,42 @@ std::wstring_view folderOf(std::wstring_view path) {
 
 std::wstring_view nameOf(std::wstring_view path) { return path.substr(nameStart<wchar_t>(path)); }
 
-DropLanguage dropLanguageFor(unsigned short languageId) {
-    // The primary language is the low 10 bits of a language id.
-    constexpr unsigned short kPrimaryLanguageMask = 0x3FF;
-    constexpr unsigned short kLangRussian = 0x19;
-    return (languageId & kPrimaryLanguageMask) == kLangRussian ? DropLanguage::Russian : DropLanguage::English;
-}
-
-// No dashes or quotes beyond ASCII: code page 437 has no Cyrillic and 866 no
-// typographic quotes.
-std::string_view dropText(DropText text, DropLanguage language) {
-    const bool russian = language == DropLanguage::Russian;
-    switch (text) {
-        case DropText::MapsHeading: return russian ? "Карты для преобразования:" : "Maps to convert:";
-        case DropText::FolderWithoutMaps:
-            return russian ? ": в этой папке нет карт (.alm)" : ": no maps (.alm) in this folder";
-        case DropText::FolderMapsBelowOnly:
-            return russian ? ": карты (.alm) есть только во вложенных папках"
-                           : ": maps (.alm) only in its sub-folders";
-        case DropText::SubFoldersNotSearched:
-            return russian ? "Вложенные папки не просматриваются: перетащите на программу сами\n"
-                             "папки с картами.\n"
-                           : "Sub-folders are not searched: drop the folders that hold the maps.\n";
-        case DropText::InTemporaryFolder:
-            return russian ? ": во временной папке, не будет преобразована" : ": in a temporary folder, not converted";
-        case DropText::TemporaryFolderAdvice:
-            return russian ? "Карты во временной папке открыты прямо из архива, и новые карты там\n"
-                             "пропали бы. Сначала извлеките архив (\"Извлечь все\"), затем перетащите\n"
-                             "карты из получившейся папки.\n"
-                           : "Maps in a temporary folder were opened straight from an archive, and new\n"
-                             "maps there would be lost. Extract the archive first (\"Extract All\"), then\n"
-                             "drop the maps from the folder it makes.\n";
-        // One line of a console 80 characters wide, the answer included.
-        case DropText::Question:
-            return russian ? "Повысить (+) или понизить (-) уровни монстров? Введите + или - и Enter: "
-                           : "Raise (+) or lower (-) every monster's level? Type + or - and Enter: ";
-        case DropText::NothingConverted: return russian ? "Ничего не преобразовано." : "Nothing was converted.";
-        case DropText::NoMaps: return russian ? "Преобразовывать нечего: карт нет." : "There are no maps to convert.";
-        case DropText::NewMap: return russian ? "Новая карта: " : "New map: ";
-        case DropText::CopiedUnchanged:
-            return russian ? "Секции юнитов в карте нет, ничего не изменено. Копия: "
-                           : "No units section in this map, nothing changed. Copy: ";
-        case DropText::NotConverted: return russian ? "Не преобразована: " : "Not converted: ";
-        case DropText::MapsConverted: return russian ? "Преобразовано карт: " : "Maps converted: ";
-        case DropText::CountOf: return russian ? " из " : " of ";
-        case DropText::NotConvertedHeading: return russian ? "Не преобразованы:" : "Not converted:";
-        case DropText::NotWritableAdvice:
-            return russian ? "В папки внутри Program Files программам писать нельзя. Скопируйте карты\n"
-                             "в свою папку, например в Документы, и перетащите их оттуда.\n"
-                           : "Programs may not write to folders under Program Files. Copy the maps to a\n"
-                             "folder of your own, such as Documents, and drop them from there.\n";
-        case DropText::PressEnter:
-            return russian ? "Нажмите Enter, чтобы закрыть это окно." : "Press Enter to close this window.";
-    }
-    return {};
-}
-
-MapProblem problemOf(const MapVerdict& verdict) {
+MapOutcome outcomeOf(const MapVerdict& verdict) {
     switch (verdict.message) {
-        case Message::Done: return MapProblem::None;
-        case Message::NoChanges: return MapProblem::NoUnitsSection;
-        case Message::NotAMap: return MapProblem::NotAMap;
-        case Message::NotSupported: return MapProblem::NotSupported;
-        case Message::NoSource: return MapProblem::CanNotOpen;
-        case Message::CanNotRead: return MapProblem::CanNotRead;
+        case Message::Done: return MapOutcome::Converted;
+        case Message::NoChanges: return MapOutcome::CopiedUnchanged;
+        case Message::NotAMap: return MapOutcome::NotAMap;
+        case Message::NotSupported: return MapOutcome::NotSupported;
+        case Message::NoSource:
+            switch (verdict.source) {
+                case SourceProblem::Missing: return MapOutcome::MapGone;
+                case SourceProblem::InUse: return MapOutcome::MapInUse;
+                case SourceProblem::NoAccess: return MapOutcome::MapNotReadable;
+                case SourceProblem::None:
+                case SourceProblem::Other: return MapOutcome::MapCanNotOpen;
+            }
+            return MapOutcome::MapCanNotOpen;
+        case Message::CanNotRead: return MapOutcome::CanNotRead;
         case Message::DestExists:
             switch (verdict.destination) {
-                case DestinationProblem::Exists: return MapProblem::NameTaken;
-                case DestinationProblem::FolderNotWritable: return MapProblem::FolderNotWritable;
-                case DestinationProblem::DiskFull: return MapProblem::DiskFull;
-                case DestinationProblem::FolderMissing: return MapProblem::FolderMissing;
+                case DestinationProblem::Exists: return MapOutcome::NameTaken;
+                case DestinationProblem::FolderNotWritable: return MapOutcome::FolderNotWritable;
+                case DestinationProblem::DiskFull: return MapOutcome::DiskFull;
+                case DestinationProblem::FolderMissing: return MapOutcome::FolderMissing;
+                case DestinationProblem::Interrupted:
                 case DestinationProblem::None:
-                case DestinationProblem::Other: return MapProblem::CanNotCreate;
+                case DestinationProblem::Other: return MapOutcome::CanNotCreate;
             }
-            return MapProblem::CanNotCreate;
+            return MapOutcome::CanNotCreate;
         case Message::CanNotWrite:
-            return verdict.destination == DestinationProblem::DiskFull ? MapProblem::DiskFull : MapProblem::Incomplete;
-        default: return MapProblem::Failed;
+            switch (verdict.destination) {
+                case DestinationProblem::DiskFull: return MapOutcome::DiskFull;
+                case DestinationProblem::Interrupted: return MapOutcome::Stopped;
+                case DestinationProblem::FolderNotWritable: return MapOutcome::FolderNotWritable;
+                default: return MapOutcome::WriteFailed;
+            }
+        default: return MapOutcome::Failed;
     }
-}
-
-std::string problemText(MapProblem problem, DropLanguage language, std::wstring_view map, std::wstring_view newMap) {
-    const bool russian = language == DropLanguage::Russian;
-    const std::string folder = utf8Of(folderOf(map));
-    const std::string made = utf8Of(nameOf(newMap));
-    switch (problem) {
-        case MapProblem::None: return {};
-        case MapProblem::NoUnitsSection:
-            return russian ? "нет секции юнитов, скопирована без изменений в " + made
-                           : "no units section, copied unchanged to " + made;
-        case MapProblem::NotAMap: return russian ? "этот файл не карта" : "this file is not a map";
-        case MapProblem::NotSupported:
-            return russian ? "формат этой карты не поддерживается" : "this map's format is not supported";
-        case MapProblem::CanNotOpen:
-            return russian ? "карту не удалось открыть (её переместили, удалили или не дают читать)"
-                           : "the map could not be opened (moved, deleted, or not readable)";
-        case MapProblem::CanNotRead:
-            return russian ? "карту не удалось прочитать до конца" : "the map could not be read to its end";
-        case MapProblem::NameTaken:
-            return russian ? "имя " + made + " оказалось занято" : "the name " + made + " was taken meanwhile";
-        case MapProblem::FolderNotWritable:
-            return russian ? "в папку нельзя записывать: " + folder : "the folder cannot be written to: " + folder;
-        case MapProblem::DiskFull:
-            return russian ? "диск заполнен, новая карта " + made + " неполная: удалите её"
-                           : "the disk is full; the new map " + made + " is incomplete: delete it";
-        case MapProblem::FolderMissing:
-            return russian ? "папки больше нет: " + folder : "the folder is no longer there: " + folder;
-        case MapProblem::CanNotCreate:
-            return russian ? "не удалось создать новую карту " + made : "the new map " + made + " could not be made";
-        case MapProblem::Incomplete:
-            return russian ? "новая карта " + made + " записана не полностью: удалите её"
-                           : "the new map " + made + " was not written in full: delete it";
-        case MapProblem::InTemporaryFolder:
-            return russian ? "во временной папке (открыта прямо из архива)"
-                           : "in a temporary folder (opened straight from an archive)";
-        case MapProblem::Failed: return russian ? "не удалось преобразовать" : "it could not be converted";
-    }
-    return {};
 }
 
 AnswerLine::Step AnswerLine::key(char32_t typed) {
@@ -215,27 +139,37 @@ AnswerLine::Step AnswerLine::key(char32_t typed) {
 
 namespace {
 
-// A map of the drop, as listed.
+// Why a listed map is not to be converted.
+enum class LeftOut {
+    No,
+    InTemporaryFolder,  // told, and counted as not converted
+    EarlierResult,      // told, and not counted: it is a result, not a map to convert
+};
+
+// A map of the drop, as listed, and what became of it.
 struct DroppedMap {
     std::wstring path;  // full path
     std::wstring key;   // for comparing names as the system does
-    MapProblem refused = MapProblem::None;
+    LeftOut leftOut = LeftOut::No;
+    std::wstring madeFrom;  // the map an earlier result was made from
     std::wstring newMap;
-    MapProblem problem = MapProblem::None;
+    MapOutcome outcome = MapOutcome::NotStarted;
+    MonsterCounts monsters;
+    UnfinishedFile unfinished = UnfinishedFile::None;
+};
+
+struct FolderNoted {
+    std::wstring folder;
+    FolderNote note;
 };
 
 // What the drop's folders turned out to hold, before anything is converted.
 struct DropListing {
     std::vector<DroppedMap> maps;
-    std::string notes;  // the folders without maps
-    bool mapsBelowOnly = false;
+    std::vector<FolderNoted> folders;  // the folders without maps
 };
 
-void show(Console& console, std::initializer_list<std::string_view> parts) {
-    std::string text;
-    for (std::string_view part : parts) text.append(part);
-    console.text(text);
-}
+bool isConvertible(const DroppedMap& map) { return map.leftOut == LeftOut::No; }
 
 // A folder's maps (the .alm files directly inside it) and its sub-folders,
 // as full paths.
@@ -267,23 +201,49 @@ bool mapsBelow(DropHost& host, const std::vector<std::wstring>& folders, std::si
     });
 }
 
-// Whether a folder is the temporary folder or lies under it; both are full
-// paths, compared by their keys.
-bool isUnder(const std::wstring& folderKey, const std::wstring& topKey) {
-    std::wstring_view top = topKey;
+// Whether a path is a folder or lies under it; both are keys of full paths.
+bool isUnder(const std::wstring& pathKey, const std::wstring& folderKey) {
+    std::wstring_view top = folderKey;
     while (!top.empty() && isPathSeparator(top.back())) top.remove_suffix(1);
-    if (top.empty() || folderKey.size() < top.size() || folderKey.compare(0, top.size(), top) != 0) return false;
-    return folderKey.size() == top.size() || isPathSeparator(folderKey[top.size()]);
+    if (top.empty() || pathKey.size() < top.size() || pathKey.compare(0, top.size(), top) != 0) return false;
+    return pathKey.size() == top.size() || isPathSeparator(pathKey[top.size()]);
+}
+
+// A map is an earlier result of another of the drop when its name is one
+// this program gives that map's new map and its bytes are what it makes of
+// it; only maps of one size are read.
+void markEarlierResults(std::vector<DroppedMap>& maps, DropHost& host) {
+    std::multimap<std::wstring, std::size_t> byNewName;
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        byNewName.emplace(host.sameNameKey(convertedMapName(maps[i].path)), i);
+    }
+    for (DroppedMap& candidate : maps) {
+        if (candidate.leftOut != LeftOut::No) continue;
+        const auto [first, last] = byNewName.equal_range(host.sameNameKey(untwinnedName(candidate.path)));
+        for (auto source = first; source != last; ++source) {
+            const DroppedMap& original = maps[source->second];
+            if (&original == &candidate) continue;
+            const std::optional<std::uint64_t> size = host.fileSize(candidate.path);
+            if (!size || size != host.fileSize(original.path)) continue;
+            const std::unique_ptr<ByteSource> made = host.openMap(candidate.path);
+            const std::unique_ptr<ByteSource> from = host.openMap(original.path);
+            if (made && from && isConversionOf(*made, *from)) {
+                candidate.leftOut = LeftOut::EarlierResult;
+                candidate.madeFrom = original.path;
+                break;
+            }
+        }
+    }
 }
 
 // Every folder is read before anything is converted, so that the maps a run
 // makes beside its sources are never taken for more maps.
-DropListing listDrop(const std::vector<DroppedItem>& dropped, DropLanguage language, DropHost& host) {
+DropListing listDrop(const std::vector<DroppedItem>& dropped, DropHost& host) {
     DropListing listing;
     std::vector<std::wstring> paths;
     for (const DroppedItem& item : dropped) {
         const std::wstring path = host.fullPath(item.path);
-        if (item.kind == DroppedKind::File) {
+        if (item.kind != DiskEntryKind::Folder) {
             paths.push_back(path);
             continue;
         }
@@ -294,10 +254,7 @@ DropListing listDrop(const std::vector<DroppedItem>& dropped, DropLanguage langu
         }
         std::size_t budget = kFoldersLookedInto;
         const bool below = mapsBelow(host, contents.subFolders, budget);
-        listing.mapsBelowOnly = listing.mapsBelowOnly || below;
-        listing.notes.append("  ").append(utf8Of(path));
-        listing.notes.append(dropText(below ? DropText::FolderMapsBelowOnly : DropText::FolderWithoutMaps, language));
-        listing.notes.append("\n");
+        listing.folders.push_back({path, below ? FolderNote::MapsOnlyBelow : FolderNote::NoMaps});
     }
     // Explorer's order: each folder's maps as Explorer shows that folder.
     std::stable_sort(paths.begin(), paths.end(), [&host](const std::wstring& a, const std::wstring& b) {
@@ -307,17 +264,22 @@ DropListing listDrop(const std::vector<DroppedItem>& dropped, DropLanguage langu
     });
     const std::wstring temporary = host.temporaryFolder();
     const std::wstring temporaryKey = temporary.empty() ? std::wstring() : host.sameNameKey(temporary);
-    std::set<std::wstring> seen;
+    // One map is one file, whichever path reached it (a mapped drive, subst
+    // and its folder); where the system cannot tell, its name decides.
+    std::set<std::wstring> seenNames;
+    std::set<FileId> seenFiles;
     for (const std::wstring& path : paths) {
         DroppedMap map;
         map.path = path;
         map.key = host.sameNameKey(path);
-        if (!seen.insert(map.key).second) continue;  // named twice
+        if (!seenNames.insert(map.key).second) continue;
+        if (const std::optional<FileId> id = host.fileId(path); id && !seenFiles.insert(*id).second) continue;
         if (!temporaryKey.empty() && isUnder(host.sameNameKey(std::wstring(folderOf(path))), temporaryKey)) {
-            map.refused = MapProblem::InTemporaryFolder;
+            map.leftOut = LeftOut::InTemporaryFolder;
         }
         listing.maps.push_back(std::move(map));
     }
+    markEarlierResults(listing.maps, host);
     return listing;
 }
 
@@ -327,7 +289,7 @@ void nameNewMaps(std::vector<DroppedMap>& maps, DropHost& host) {
     std::set<std::wstring> taken;
     for (const DroppedMap& map : maps) taken.insert(map.key);
     for (DroppedMap& map : maps) {
-        if (map.refused != MapProblem::None) continue;
+        if (!isConvertible(map)) continue;
         const std::wstring first = convertedMapName(map.path);
         std::wstring name = first;
         for (unsigned twin = 2; twin <= kLastTwin && (taken.contains(host.sameNameKey(name)) || host.exists(name));
@@ -341,7 +303,7 @@ void nameNewMaps(std::vector<DroppedMap>& maps, DropHost& host) {
 
 std::optional<LevelMode> askForMode(DropLanguage language, DropHost& host, Console& console) {
     for (;;) {
-        show(console, {"\n", dropText(DropText::Question, language)});
+        console.text(std::string("\n").append(dropText(DropText::Question, language)));
         AnswerLine line;
         std::optional<Answer> answer;
         while (!answer) {
@@ -359,88 +321,183 @@ std::optional<LevelMode> askForMode(DropLanguage language, DropHost& host, Conso
     }
 }
 
-// The line after the tool's own messages for a map.
-std::string outcomeLine(const DroppedMap& map, DropLanguage language) {
-    // The new map is beside its source; a name elsewhere is shown whole.
-    const bool beside = folderOf(map.newMap) == folderOf(map.path);
-    const std::string made = utf8Of(beside ? nameOf(map.newMap) : std::wstring_view(map.newMap));
-    switch (map.problem) {
-        case MapProblem::None: return std::string(dropText(DropText::NewMap, language)) + made + "\n";
-        case MapProblem::NoUnitsSection:
-            return std::string(dropText(DropText::CopiedUnchanged, language)) + made + "\n";
-        default:
-            return std::string(dropText(DropText::NotConverted, language)) +
-                   problemText(map.problem, language, map.path, map.newMap) + "\n";
+// Lines of maps under the path of their folder, each folder once where it
+// begins.
+class FolderGroups {
+public:
+    void add(std::string& text, const std::wstring& path) {
+        const std::wstring_view folder = folderOf(path);
+        if (started_ && folder == folder_) return;
+        text.append(utf8Of(folder)).append("\n");
+        folder_ = folder;
+        started_ = true;
     }
+
+private:
+    std::wstring folder_;
+    bool started_ = false;
+};
+
+std::string listingText(const DropListing& listing, DropLanguage language) {
+    std::string text = "\n";
+    text.append(dropText(DropText::MapsHeading, language));
+    FolderGroups groups;
+    bool anyTemporary = false, anyEarlier = false, anyBelow = false;
+    for (const DroppedMap& map : listing.maps) {
+        groups.add(text, map.path);
+        const std::string name = utf8Of(nameOf(map.path));
+        switch (map.leftOut) {
+            case LeftOut::No: text.append(listedLine(name, language)); break;
+            case LeftOut::InTemporaryFolder:
+                text.append(listedNoteLine(name, ListedNote::InTemporaryFolder, {}, language));
+                anyTemporary = true;
+                break;
+            case LeftOut::EarlierResult:
+                text.append(listedNoteLine(name, ListedNote::EarlierResult, utf8Of(nameOf(map.madeFrom)), language));
+                anyEarlier = true;
+                break;
+        }
+    }
+    for (const FolderNoted& folder : listing.folders) {
+        text.append(folderNoteLine(utf8Of(folder.folder), folder.note, language));
+        anyBelow = anyBelow || folder.note == FolderNote::MapsOnlyBelow;
+    }
+    if (anyBelow) text.append("\n").append(dropText(DropText::SubFoldersNotSearched, language));
+    if (anyEarlier) text.append("\n").append(dropText(DropText::EarlierResultsAdvice, language));
+    if (anyTemporary) text.append("\n").append(dropText(DropText::TemporaryFolderAdvice, language));
+    return text;
 }
 
-std::string summary(const std::vector<DroppedMap>& maps, DropLanguage language) {
-    const auto done = static_cast<std::size_t>(
-        std::count_if(maps.begin(), maps.end(), [](const DroppedMap& map) { return map.problem == MapProblem::None; }));
-    std::string text = "\n";
-    text.append(dropText(DropText::MapsConverted, language)).append(std::to_string(done));
-    text.append(dropText(DropText::CountOf, language)).append(std::to_string(maps.size())).append(".\n");
-    if (done == maps.size()) return text;
-    // A long run's failures have scrolled away: they are named again.
-    text.append(dropText(DropText::NotConvertedHeading, language)).append("\n");
-    bool notWritable = false;
-    for (const DroppedMap& map : maps) {
-        if (map.problem == MapProblem::None) continue;
-        notWritable = notWritable || map.problem == MapProblem::FolderNotWritable;
-        text.append("  ").append(utf8Of(map.path)).append(": ");
-        text.append(problemText(map.problem, language, map.path, map.newMap)).append("\n");
+std::string lineOf(const DroppedMap& map, LevelMode mode, DropLanguage language) {
+    const std::string name = utf8Of(nameOf(map.path));
+    const std::string made = utf8Of(nameOf(map.newMap));
+    return mapLine({name, made, map.outcome, mode == LevelMode::Raise ? LevelDirection::Up : LevelDirection::Down,
+                    map.monsters, map.unfinished},
+                   language);
+}
+
+// The outcome in the player's terms, with what only the system can tell.
+MapOutcome refined(MapOutcome outcome, const DroppedMap& map, DropHost& host,
+                   std::optional<std::vector<std::wstring>>& programFiles) {
+    if (outcome == MapOutcome::NotAMap && host.fileSize(map.path) == std::uint64_t{0}) return MapOutcome::EmptyFile;
+    if (outcome != MapOutcome::FolderNotWritable) return outcome;
+    if (!programFiles) programFiles = host.programFilesFolders();
+    const std::wstring folderKey = host.sameNameKey(std::wstring(folderOf(map.newMap)));
+    for (const std::wstring& folder : *programFiles) {
+        if (isUnder(folderKey, host.sameNameKey(folder))) return MapOutcome::ProgramFilesNotWritable;
     }
-    if (notWritable) text.append(dropText(DropText::NotWritableAdvice, language));
+    return outcome;
+}
+
+void convertEach(std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage language, DropHost& host,
+                 Console& console) {
+    std::optional<std::vector<std::wstring>> programFiles;
+    FolderGroups groups;
+    console.text("\n");
+    host.conversionsStart();
+    for (DroppedMap& map : maps) {
+        if (map.leftOut == LeftOut::EarlierResult) continue;
+        // The maps after a stop keep NotStarted, and are told of together.
+        if (host.stopRequested()) break;
+        if (map.leftOut == LeftOut::InTemporaryFolder) {
+            map.outcome = MapOutcome::InTemporaryFolder;
+        } else {
+            const MapResult result = host.convertMap(map.path, map.newMap, mode);
+            map.monsters = result.monsters;
+            map.outcome = refined(outcomeOf(result.verdict), map, host, programFiles);
+            // A new map that is not whole is no map: it goes, where this run made it.
+            const bool whole = map.outcome == MapOutcome::Converted || map.outcome == MapOutcome::CopiedUnchanged;
+            if (!whole && result.verdict.newMap == NewMapFile::Created) {
+                map.unfinished = host.removeFile(map.newMap) ? UnfinishedFile::Removed : UnfinishedFile::Left;
+            }
+        }
+        std::string text;
+        groups.add(text, map.path);
+        text.append(lineOf(map, mode, language));
+        console.text(text);
+    }
+    host.conversionsEnd();
+}
+
+bool isConverted(const DroppedMap& map) {
+    return map.outcome == MapOutcome::Converted;
+}
+
+// A failure that a long report names again at its end; a stop and the maps
+// after it are told of just above.
+bool isNamedAgain(const DroppedMap& map) {
+    return map.leftOut != LeftOut::EarlierResult && !isConverted(map) && map.outcome != MapOutcome::NotStarted &&
+           map.outcome != MapOutcome::Stopped;
+}
+
+std::string summaryText(const std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage language) {
+    std::size_t converted = 0, counted = 0, notStarted = 0;
+    std::wstring lastBegun;
+    bool programFiles = false, notWritable = false, inUse = false, diskFull = false;
+    for (const DroppedMap& map : maps) {
+        if (map.leftOut == LeftOut::EarlierResult) continue;
+        ++counted;
+        if (isConverted(map)) ++converted;
+        if (map.outcome == MapOutcome::NotStarted) {
+            ++notStarted;
+        } else {
+            lastBegun = map.path;
+        }
+        programFiles = programFiles || map.outcome == MapOutcome::ProgramFilesNotWritable;
+        notWritable = notWritable || map.outcome == MapOutcome::FolderNotWritable;
+        inUse = inUse || map.outcome == MapOutcome::MapInUse;
+        diskFull = diskFull || map.outcome == MapOutcome::DiskFull;
+    }
+    std::string text = "\n";
+    text.append(convertedCount(converted, counted, language));
+    if (notStarted > 0) text.append(notStartedNote(notStarted, utf8Of(nameOf(lastBegun)), language));
+    // A long run's failures have scrolled away: they are named again.
+    if (counted > kMapsOnOneScreen && std::any_of(maps.begin(), maps.end(), isNamedAgain)) {
+        text.append(dropText(DropText::FailuresHeading, language));
+        FolderGroups groups;
+        for (const DroppedMap& map : maps) {
+            if (!isNamedAgain(map)) continue;
+            groups.add(text, map.path);
+            text.append(lineOf(map, mode, language));
+        }
+    }
+    const auto advice = [&text, language](bool given, DropText advice) {
+        if (given) text.append("\n").append(dropText(advice, language));
+    };
+    advice(programFiles, DropText::ProgramFilesAdvice);
+    advice(notWritable, DropText::NotWritableAdvice);
+    advice(inUse, DropText::InUseAdvice);
+    advice(diskFull, DropText::DiskFullAdvice);
     return text;
 }
 
 }  // namespace
 
 int runDroppedMaps(const std::vector<DroppedItem>& dropped, DropLanguage language, DropHost& host, Console& console) {
-    DropListing listing = listDrop(dropped, language, host);
-    std::string text;
-    text.append("\n").append(dropText(DropText::MapsHeading, language)).append("\n");
-    bool anyRefused = false;
-    for (const DroppedMap& map : listing.maps) {
-        text.append("  ").append(utf8Of(map.path));
-        if (map.refused == MapProblem::InTemporaryFolder) text.append(dropText(DropText::InTemporaryFolder, language));
-        text.append("\n");
-        anyRefused = anyRefused || map.refused != MapProblem::None;
-    }
-    text.append(listing.notes);
-    if (listing.mapsBelowOnly) text.append("\n").append(dropText(DropText::SubFoldersNotSearched, language));
-    if (anyRefused) text.append("\n").append(dropText(DropText::TemporaryFolderAdvice, language));
-    console.text(text);
+    DropListing listing = listDrop(dropped, host);
+    console.text(listingText(listing, language));
 
     std::vector<DroppedMap>& maps = listing.maps;
-    const bool anyToConvert =
-        std::any_of(maps.begin(), maps.end(), [](const DroppedMap& map) { return map.refused == MapProblem::None; });
-    if (!anyToConvert) {
-        show(console, {"\n", dropText(DropText::NoMaps, language), "\n"});
+    if (std::none_of(maps.begin(), maps.end(), isConvertible)) {
+        const DropText why = maps.empty() ? DropText::NoMaps : DropText::NoneConvertible;
+        console.text(std::string("\n").append(dropText(why, language)));
         return kExitFailure;
     }
 
     const std::optional<LevelMode> mode = askForMode(language, host, console);
     if (!mode) {
-        show(console, {"\n", dropText(DropText::NothingConverted, language), "\n"});
+        console.text(std::string("\n").append(dropText(DropText::NothingConverted, language)));
         return kExitFailure;
     }
 
     // Named once the answer is in, just before the first map is converted.
     nameNewMaps(maps, host);
-    for (DroppedMap& map : maps) {
-        if (map.refused != MapProblem::None) {
-            map.problem = map.refused;
-            continue;
-        }
-        show(console, {"\n", utf8Of(map.path)});
-        map.problem = problemOf(host.convertMap(map.path, map.newMap, *mode));
-        console.text(outcomeLine(map, language));
-    }
-    console.text(summary(maps, language));
-    const bool allDone =
-        std::all_of(maps.begin(), maps.end(), [](const DroppedMap& map) { return map.problem == MapProblem::None; });
-    return allDone ? kExitSuccess : kExitFailure;
+    convertEach(maps, *mode, language, host, console);
+    console.text(summaryText(maps, *mode, language));
+    const bool allConverted = std::all_of(maps.begin(), maps.end(), [](const DroppedMap& map) {
+        return map.leftOut == LeftOut::EarlierResult || isConverted(map);
+    });
+    return allConverted ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace kovastep

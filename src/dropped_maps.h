@@ -1,9 +1,11 @@
 // Maps dropped on the program (or sent to it with Explorer's "Send to"): the
 // program lists them, asks once whether to raise or lower, and converts each
-// map as "kovastep MAP NAME1.alm MODE" would, beside the map, then says what
-// became of each one.
+// map as "kovastep MAP NAME1.alm MODE" would, beside the map, with one line a
+// map that says what became of it.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,7 @@
 
 #include "base/text_encoding.h"
 #include "console.h"
+#include "drop_texts.h"
 #include "map/map_types.h"
 #include "map_verdict.h"
 #include "platform/windows_console.h"
@@ -22,7 +25,7 @@ namespace kovastep {
 std::wstring convertedMapName(std::wstring_view mapPath);
 std::wstring twinMapName(std::wstring_view convertedPath, unsigned number);
 
-// A file whose name ends in ".alm", in any case.
+// A file whose name ends in ".alm", in any case; ".alm" itself is one.
 bool isMapName(std::wstring_view fileName);
 
 // A path and a name inside it, with one separator between.
@@ -35,63 +38,15 @@ std::wstring_view folderOf(std::wstring_view path);
 // The name after the last separator.
 std::wstring_view nameOf(std::wstring_view path);
 
-// The drop mode's own lines follow the language of the user's Windows; the
-// tool's messages stay as they are.
-enum class DropLanguage {
-    English,
-    Russian,
+// How one map's run ended and what it counted.
+struct MapResult {
+    MapVerdict verdict;
+    MonsterCounts monsters;
 };
 
-// From GetUserDefaultUILanguage: Russian for every Russian language id.
-DropLanguage dropLanguageFor(unsigned short languageId);
-
-enum class DropText {
-    MapsHeading,          // "Maps to convert:"
-    FolderWithoutMaps,    // after a folder's name
-    FolderMapsBelowOnly,  // after a folder's name: maps only in its sub-folders
-    SubFoldersNotSearched,
-    InTemporaryFolder,    // after a map's name in the list
-    TemporaryFolderAdvice,
-    Question,
-    NothingConverted,  // the question was not answered
-    NoMaps,            // nothing to ask about
-    NewMap,            // before the new map's name
-    CopiedUnchanged,   // before the copy's name
-    NotConverted,      // before the reason
-    MapsConverted,     // before "N of M."
-    CountOf,           // between N and M
-    NotConvertedHeading,
-    NotWritableAdvice,
-    PressEnter,
-};
-
-// Only characters that a raster font of the language's console code page has
-// (437 or 866), and lines of 80 columns at most.
-std::string_view dropText(DropText text, DropLanguage language);
-
-// Why a map was not converted, or was copied unchanged, in the player's words.
-enum class MapProblem {
-    None,  // converted
-    NoUnitsSection,
-    NotAMap,
-    NotSupported,
-    CanNotOpen,
-    CanNotRead,
-    NameTaken,
-    FolderNotWritable,
-    DiskFull,
-    FolderMissing,
-    CanNotCreate,
-    Incomplete,  // the new map was begun and not finished
-    InTemporaryFolder,
-    Failed,  // anything else
-};
-
-MapProblem problemOf(const MapVerdict& verdict);
-
-// The reason on one line: the map's folder and the new map's name are named
-// where the player needs them.
-std::string problemText(MapProblem problem, DropLanguage language, std::wstring_view map, std::wstring_view newMap);
+// What became of a map, from its verdict alone; the run refines it with what
+// it asks the system (an empty file, a folder under Program Files).
+MapOutcome outcomeOf(const MapVerdict& verdict);
 
 // What the user answered to the question.
 enum class Answer {
@@ -118,6 +73,7 @@ private:
 
 using platform::DiskEntry;
 using platform::DiskEntryKind;
+using platform::FileId;
 
 // What the drop mode needs from the system.
 class DropHost {
@@ -136,25 +92,35 @@ public:
     virtual int compareNames(const std::wstring& a, const std::wstring& b) = 0;
     // The user's temporary folder as a full path, or empty.
     virtual std::wstring temporaryFolder() = 0;
+    // The Program Files folders as full paths.
+    virtual std::vector<std::wstring> programFilesFolders() = 0;
+    // Who a file is, whatever path reaches it.
+    virtual std::optional<FileId> fileId(const std::wstring& path) = 0;
+    virtual std::optional<std::uint64_t> fileSize(const std::wstring& path) = 0;
+    // A map opened for reading; null when it cannot be.
+    virtual std::unique_ptr<ByteSource> openMap(const std::wstring& path) = 0;
+    virtual bool removeFile(const std::wstring& path) = 0;
     // The next key typed, or nothing at the end of input.
     virtual std::optional<char32_t> readKey() = 0;
-    // One map converted as the command line would convert it; the console
-    // shows its messages.
-    virtual MapVerdict convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode) = 0;
-};
 
-enum class DroppedKind {
-    File,
-    Folder,
+    // From the first map to the last: Ctrl+C, Ctrl+Break or a closing window
+    // ask the run to stop, which it does after the map at hand.
+    virtual void conversionsStart() = 0;
+    virtual bool stopRequested() = 0;
+    virtual void conversionsEnd() = 0;
+    // One map converted as the command line would convert it, with nothing
+    // shown; a stop requested ends it before its next block is written.
+    virtual MapResult convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode) = 0;
 };
 
 struct DroppedItem {
     std::wstring path;
-    DroppedKind kind;
+    DiskEntryKind kind;  // File or Folder
 };
 
 // The whole drop mode after the banner: lists, asks, converts, sums up.
-// Returns the exit status: 0 when every map ended with "Done!", otherwise 1.
+// Returns the exit status: 0 when every map to convert was converted,
+// otherwise 1.
 int runDroppedMaps(const std::vector<DroppedItem>& dropped, DropLanguage language, DropHost& host, Console& console);
 
 }  // namespace kovastep

@@ -30,14 +30,20 @@ bool sameNameIgnoringCase(const PathChar* a, const PathChar* b) {
 // The echo of a block is made as the block is converted, just before it is
 // written: shown then, it is on the console while the file takes the block,
 // however long that takes, at the cost of one console write a block at most.
-// A failed write notes what the system said, for the drop mode's reason.
+// A failed write notes what the system said, for the drop mode's reason; a
+// run told to stop fails its next write.
 class EchoShownBeforeWrite final : public ByteSink {
 public:
-    EchoShownBeforeWrite(std::unique_ptr<ByteSink> sink, Console& console, DestinationProblem& problem)
-        : sink_(std::move(sink)), console_(console), problem_(problem) {}
+    EchoShownBeforeWrite(std::unique_ptr<ByteSink> sink, Console& console, const StopRequest* stop,
+                         DestinationProblem& problem)
+        : sink_(std::move(sink)), console_(console), stop_(stop), problem_(problem) {}
 
     WriteOutcome write(std::span<const Byte> bytes) override {
         console_.flush();
+        if (stop_ && stop_->stopRequested()) {
+            problem_ = DestinationProblem::Interrupted;
+            return WriteOutcome::Failed;
+        }
         return noted(sink_->write(bytes));
     }
     WriteOutcome finish() override { return noted(sink_->finish()); }
@@ -52,6 +58,7 @@ private:
 
     std::unique_ptr<ByteSink> sink_;
     Console& console_;
+    const StopRequest* stop_;
     DestinationProblem& problem_;
 };
 
@@ -76,14 +83,16 @@ int runDriver(int argc, const PathChar* const argv[], Console& console) {
     return exitStatusFor(convertMap(argv[1], argv[2], *mode, console).message);
 }
 
-MapVerdict convertMap(const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode, Console& console) {
+MapVerdict convertMap(const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode, Console& console,
+                      const MapWatch& watch) {
     if (sameNameIgnoringCase(sourcePath, destinationPath)) {
         return failMap(console, Message::SameNames);
     }
 
     std::unique_ptr<FileSource> source = FileSource::open(sourcePath);
     if (!source) {
-        return failMap(console, Message::NoSource);
+        const SourceProblem why = sourceProblemFor(errno);
+        return {printMessage(console, Message::NoSource), DestinationProblem::None, why};
     }
     // A serial port or the console could keep the first read waiting for
     // ever; it is refused where a source that cannot go back is, unread.
@@ -93,20 +102,22 @@ MapVerdict convertMap(const PathChar* sourcePath, const PathChar* destinationPat
     }
 
     DestinationProblem problem = DestinationProblem::None;
+    NewMapFile made = NewMapFile::NotCreated;
     const Message message = runMapConversion(
         std::move(source), mode,
-        [destinationPath, &console, &problem]() -> std::unique_ptr<ByteSink> {
+        [destinationPath, &console, &watch, &problem, &made]() -> std::unique_ptr<ByteSink> {
             std::unique_ptr<FileSink> file = FileSink::createNew(destinationPath);
             if (!file) {
                 problem = destinationProblemFor(errno);
                 return nullptr;
             }
-            return std::make_unique<EchoShownBeforeWrite>(std::move(file), console, problem);
+            made = NewMapFile::Created;
+            return std::make_unique<EchoShownBeforeWrite>(std::move(file), console, watch.stop, problem);
         },
-        console);
+        console, watch.levels);
     // Only a failed destination has a problem to tell.
     if (message != Message::DestExists && message != Message::CanNotWrite) problem = DestinationProblem::None;
-    return {message, problem};
+    return {message, problem, SourceProblem::None, made};
 }
 
 StandardConsole::StandardConsole() : StandardConsole(chooseConsole(platform::standardOutputKind())) {}

@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "base/exit_status.h"
+#include "map/unit_record_editor.h"
 #include "map_verdict.h"
 #include "platform/path_char.h"
 
@@ -17,9 +18,24 @@ int runDriver(int argc, const PathChar* const argv[], Console& console);
 // The run on standard output.
 int runDriver(int argc, const PathChar* const argv[]);
 
+// Asked before each block of the new map is written: a run told to stop
+// ends there, its new map not whole.
+class StopRequest {
+public:
+    virtual ~StopRequest() = default;
+    virtual bool stopRequested() const = 0;
+};
+
+// What a caller of one map's run may follow besides the console.
+struct MapWatch {
+    LevelObserver* levels = nullptr;
+    const StopRequest* stop = nullptr;
+};
+
 // One map, from the comparison of the two names on, as the command line
 // "kovastep SOURCE DESTINATION MODE" converts it, without the banner.
-MapVerdict convertMap(const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode, Console& console);
+MapVerdict convertMap(const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode, Console& console,
+                      const MapWatch& watch = {});
 
 // Standard output as the run finds it, chosen once, before the banner.
 class StandardConsole {

@@ -1,5 +1,6 @@
 // The Windows program's run on the real Windows calls, standard output and
 // the map files.
+#include "file_streams.h"
 #include "run_driver.h"
 #include "windows_run.h"
 
@@ -13,8 +14,13 @@ public:
         return runDriver(argc, argv, console);
     }
     MapVerdict convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode,
-                          Console& console) override {
-        return kovastep::convertMap(source.c_str(), destination.c_str(), mode, console);
+                          Console& console, const MapWatch& watch) override {
+        return kovastep::convertMap(source.c_str(), destination.c_str(), mode, console, watch);
+    }
+    std::unique_ptr<ByteSource> openMap(const std::wstring& path) override {
+        std::unique_ptr<FileSource> source = FileSource::open(path.c_str());
+        if (!source || source->kind() != platform::SourceKind::File) return nullptr;
+        return source;
     }
 };
 

@@ -54,17 +54,18 @@ private:
 };
 
 // Ctrl+C or Ctrl+Break while the program waits for the user ends the wait,
-// and the program ends with the status it has then. While a map is
-// converted the console's own handling stays: the run stops there.
+// and the program ends with the status it has then.
 class InterruptEndsWait {
 public:
-    InterruptEndsWait(WindowsConsole& windows, int status) : windows_(windows) { windows_.setInterruptStatus(status); }
-    ~InterruptEndsWait() { windows_.setInterruptStatus(std::nullopt); }
+    InterruptEndsWait(WindowsConsole& windows, int status) : interrupts_(windows.interrupts()) {
+        interrupts_.endWaitWith(status);
+    }
+    ~InterruptEndsWait() { interrupts_.disarm(); }
     InterruptEndsWait(const InterruptEndsWait&) = delete;
     InterruptEndsWait& operator=(const InterruptEndsWait&) = delete;
 
 private:
-    WindowsConsole& windows_;
+    platform::ConsoleInterrupts& interrupts_;
 };
 
 // Input typed while the program ran is dropped first, so that only an Enter
@@ -76,13 +77,48 @@ void holdConsoleWindow(WindowsConsole& windows, Console& console, DropLanguage l
     windows.readLine();
 }
 
+// Discards what it is given: the drop mode shows one line a map instead of
+// the tool's messages and echo.
+class Discarded final : public ConsoleOutput {
+public:
+    void write(std::string_view) override {}
+    void flush() override {}
+};
+
+// Counts what the drop mode's line for a map says.
+class MonsterCounter final : public LevelObserver {
+public:
+    explicit MonsterCounter(LevelMode mode) : mode_(mode) {}
+    void level(Byte before, Byte after) override {
+        if (before != after) {
+            ++counts.moved;
+        } else if (before == (mode_ == LevelMode::Raise ? kHighestLevel : kLowestLevel)) {
+            ++counts.alreadyAtLimit;
+        }
+    }
+    void closingMarkMissing() override { ++counts.recordsCutShort; }
+
+    MonsterCounts counts;
+
+private:
+    LevelMode mode_;
+};
+
+class StopOnInterrupt final : public StopRequest {
+public:
+    explicit StopOnInterrupt(const platform::ConsoleInterrupts& interrupts) : interrupts_(interrupts) {}
+    bool stopRequested() const override { return interrupts_.stopRequested(); }
+
+private:
+    const platform::ConsoleInterrupts& interrupts_;
+};
+
 // The answer is read key by key with the console's line editing off, which
 // would otherwise take Esc for "clear the line"; the keys are echoed by the
 // drop mode itself.
 class ConsoleDropHost final : public DropHost {
 public:
-    ConsoleDropHost(WindowsConsole& windows, MapCommands& maps, Console& console)
-        : windows_(windows), maps_(maps), console_(console) {}
+    ConsoleDropHost(WindowsConsole& windows, MapCommands& maps) : windows_(windows), maps_(maps) {}
 
     std::vector<DiskEntry> folderEntries(const std::wstring& folder) override {
         return windows_.folderEntries(folder);
@@ -96,6 +132,11 @@ public:
         return windows_.compareLogically(a, b);
     }
     std::wstring temporaryFolder() override { return windows_.temporaryFolder(); }
+    std::vector<std::wstring> programFilesFolders() override { return windows_.programFilesFolders(); }
+    std::optional<FileId> fileId(const std::wstring& path) override { return windows_.fileId(path); }
+    std::optional<std::uint64_t> fileSize(const std::wstring& path) override { return windows_.fileSize(path); }
+    std::unique_ptr<ByteSource> openMap(const std::wstring& path) override { return maps_.openMap(path); }
+    bool removeFile(const std::wstring& path) override { return windows_.removeFile(path); }
 
     std::optional<char32_t> readKey() override {
         if (!keysStarted_) {
@@ -109,14 +150,27 @@ public:
         return static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(*typed));
     }
 
-    MapVerdict convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode) override {
-        return maps_.convertMap(source, destination, mode, console_);
+    // A closed window ends the process once the map at hand is done; the
+    // maps after it are not started.
+    void conversionsStart() override { windows_.interrupts().stopBetweenMaps(kExitFailure); }
+    bool stopRequested() override { return windows_.interrupts().stopRequested(); }
+    void conversionsEnd() override {
+        windows_.interrupts().atRest();
+        windows_.interrupts().disarm();
+    }
+
+    MapResult convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode) override {
+        Discarded discarded;
+        Console quiet(discarded, FrameStyle::CodePage437);
+        MonsterCounter counter(mode);
+        const StopOnInterrupt stop(windows_.interrupts());
+        const MapVerdict verdict = maps_.convertMap(source, destination, mode, quiet, {&counter, &stop});
+        return {verdict, counter.counts};
     }
 
 private:
     WindowsConsole& windows_;
     MapCommands& maps_;
-    Console& console_;
     bool keysStarted_ = false;
 };
 
@@ -124,11 +178,8 @@ int runDroppedMaps(int argc, const wchar_t* const argv[], std::span<const NameOn
                    WindowsConsole& windows, MapCommands& maps, Console& console) {
     console.banner();
     std::vector<DroppedItem> dropped;
-    for (int i = 1; i < argc; ++i) {
-        const NameOnDisk name = names[static_cast<std::size_t>(i - 1)];
-        dropped.push_back({argv[i], name == NameOnDisk::Folder ? DroppedKind::Folder : DroppedKind::File});
-    }
-    ConsoleDropHost host(windows, maps, console);
+    for (int i = 1; i < argc; ++i) dropped.push_back({argv[i], names[static_cast<std::size_t>(i - 1)]});
+    ConsoleDropHost host(windows, maps);
     return runDroppedMaps(dropped, language, host, console);
 }
 
@@ -155,6 +206,8 @@ int runWindowsProgram(int argc, const wchar_t* const argv[], WindowsConsole& win
         status = maps.commandLine(argc, argv, console);
     }
     if (closingPromptFor(reading.start()) == ClosingPrompt::PressEnter) {
+        // Started with nothing dropped, from Explorer: how to drop maps.
+        if (argc <= 1) console.text(std::string("\n").append(dropText(DropText::FirstStart, languageOf())));
         holdConsoleWindow(windows, console, languageOf(), status);
     }
     return status;

@@ -6,22 +6,25 @@
 // platform's WindowsConsole, so that tests can be Windows.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "console.h"
 #include "map_verdict.h"
+#include "run_driver.h"
 #include "platform/windows_console.h"
 
 namespace kovastep {
 
-// What the run converts with: the command line's own run, and one map as
-// that run converts it.
+// What the run converts with: the command line's own run, one map as that
+// run converts it, and a map opened for reading.
 class MapCommands {
 public:
     virtual ~MapCommands() = default;
     virtual int commandLine(int argc, const wchar_t* const argv[], Console& console) = 0;
     virtual MapVerdict convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode,
-                                  Console& console) = 0;
+                                  Console& console, const MapWatch& watch) = 0;
+    virtual std::unique_ptr<ByteSource> openMap(const std::wstring& path) = 0;
 };
 
 // The whole run; returns the exit status.

@@ -4,6 +4,9 @@
 // Plain C++: nothing here needs <windows.h>.
 #pragma once
 
+#include <atomic>
+#include <compare>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +50,78 @@ enum class ConsoleEvent {
     Other,  // the window closed, log-off, shutdown
 };
 
+// What the console handler does with an event.
+enum class InterruptAction {
+    PassOn,         // to the next handler: Windows' own ends the process
+    EndProcess,     // ExitProcess with the status set
+    Noted,          // taken: the run stops once the map at hand is done
+    EndWhenAtRest,  // the window is closing: end once the map at hand is done
+};
+
+// Both kinds of identity of a file on a disk: two paths to one map (a mapped
+// drive, subst and its folder) give the same.
+struct FileId {
+    unsigned long volume;      // dwVolumeSerialNumber
+    unsigned long long index;  // nFileIndexHigh and nFileIndexLow
+
+    friend auto operator<=>(const FileId&, const FileId&) = default;
+};
+
+// What Ctrl+C, Ctrl+Break and closing the window do, set by the run and read
+// by the console handler, which Windows calls on a thread of its own.
+class ConsoleInterrupts {
+public:
+    // While the program waits for the user: Ctrl+C and Ctrl+Break end it
+    // with this status.
+    void endWaitWith(int status) {
+        status_.store(status);
+        stop_.store(false);
+        phase_.store(Phase::Waiting);
+    }
+    // While maps are converted: any event asks the run to stop after the map
+    // at hand, which is then finished or its new file removed.
+    void stopBetweenMaps(int status) {
+        status_.store(status);
+        stop_.store(false);
+        atRest_.store(false);
+        phase_.store(Phase::Converting);
+    }
+    // The run is between maps or done with them: a closing window may end it.
+    void atRest() { atRest_.store(true); }
+    // Windows' own handling.
+    void disarm() { phase_.store(Phase::Unarmed); }
+
+    bool stopRequested() const { return stop_.load(); }
+    bool isAtRest() const { return atRest_.load(); }
+    int status() const { return status_.load(); }
+
+    // What an event would do now.
+    InterruptAction actionFor(ConsoleEvent event) const {
+        switch (phase_.load()) {
+            case Phase::Unarmed: return InterruptAction::PassOn;
+            case Phase::Waiting:
+                return event == ConsoleEvent::Other ? InterruptAction::PassOn : InterruptAction::EndProcess;
+            case Phase::Converting:
+                return event == ConsoleEvent::Other ? InterruptAction::EndWhenAtRest : InterruptAction::Noted;
+        }
+        return InterruptAction::PassOn;
+    }
+
+    // The event, from the handler's thread.
+    InterruptAction onEvent(ConsoleEvent event) {
+        const InterruptAction action = actionFor(event);
+        if (action == InterruptAction::Noted || action == InterruptAction::EndWhenAtRest) stop_.store(true);
+        return action;
+    }
+
+private:
+    enum class Phase { Unarmed, Waiting, Converting };
+    std::atomic<Phase> phase_{Phase::Unarmed};
+    std::atomic<int> status_{0};
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> atRest_{true};
+};
+
 class WindowsConsole {
 public:
     virtual ~WindowsConsole() = default;
@@ -76,6 +151,16 @@ public:
     virtual int compareLogically(const std::wstring& a, const std::wstring& b) = 0;
     // GetTempPathW; empty when that fails.
     virtual std::wstring temporaryFolder() = 0;
+    // The Program Files folders, 64- and 32-bit, as full paths
+    // (SHGetFolderPathW, and ProgramW6432 for a 32-bit program on 64-bit
+    // Windows); those that Windows does not give are left out.
+    virtual std::vector<std::wstring> programFilesFolders() = 0;
+    // GetFileInformationByHandle on the file, opened for its attributes only.
+    virtual std::optional<FileId> fileId(const std::wstring& path) = 0;
+    // GetFileAttributesExW's size of a file.
+    virtual std::optional<std::uint64_t> fileSize(const std::wstring& path) = 0;
+    // DeleteFileW.
+    virtual bool removeFile(const std::wstring& path) = 0;
 
     // FlushConsoleInputBuffer on standard input.
     virtual void flushInput() = 0;
@@ -85,20 +170,12 @@ public:
     // ReadConsoleW in the console's own line mode, up to a line end; false
     // when the console can no longer be read.
     virtual bool readLine() = 0;
-    // While set, Ctrl+C and Ctrl+Break end the process with this status
-    // instead of Windows' own 0xC000013A; unset, the console's handling
-    // stays (SetConsoleCtrlHandler).
-    virtual void setInterruptStatus(std::optional<int> status) = 0;
+    // What console events do from now on; the handler is set with the
+    // first call (SetConsoleCtrlHandler).
+    virtual ConsoleInterrupts& interrupts() = 0;
 };
 
 // The real calls.
 std::unique_ptr<WindowsConsole> openWindowsConsole();
-
-// What the console handler does with an event: the status to end the
-// process with, or nothing to leave it to the next handler.
-inline std::optional<int> interruptExit(ConsoleEvent event, std::optional<int> waitingStatus) {
-    if (event == ConsoleEvent::Other) return std::nullopt;
-    return waitingStatus;
-}
 
 }  // namespace kovastep::platform

@@ -8,36 +8,58 @@ namespace kovastep::platform {
 
 namespace {
 
-// The status Ctrl+C and Ctrl+Break end the process with; -1 for none.
-volatile LONG interruptStatus = -1;
+// Set by the run, read by the handler on the thread Windows starts for it.
+ConsoleInterrupts interruptState;
+
+// Windows ends a process whose window is closing some seconds after the event
+// (5 on Windows 7 and later) whatever the handler does; the run finishes the
+// map at hand or removes its new file within that.
+constexpr DWORD kRestWaitMilliseconds = 4000;
+constexpr DWORD kRestPollMilliseconds = 10;
 
 BOOL WINAPI onConsoleEvent(DWORD event) {
-    const LONG armed = interruptStatus;
     const ConsoleEvent kind = event == CTRL_C_EVENT       ? ConsoleEvent::CtrlC
                               : event == CTRL_BREAK_EVENT ? ConsoleEvent::CtrlBreak
                                                           : ConsoleEvent::Other;
-    const std::optional<int> status = interruptExit(kind, armed < 0 ? std::nullopt : std::optional<int>(armed));
-    if (!status) return FALSE;
-    ExitProcess(static_cast<UINT>(*status));
+    switch (interruptState.onEvent(kind)) {
+        case InterruptAction::PassOn: return FALSE;
+        case InterruptAction::Noted: return TRUE;
+        case InterruptAction::EndWhenAtRest:
+            for (DWORD waited = 0; !interruptState.isAtRest() && waited < kRestWaitMilliseconds;
+                 waited += kRestPollMilliseconds) {
+                Sleep(kRestPollMilliseconds);
+            }
+            break;
+        case InterruptAction::EndProcess: break;
+    }
+    ExitProcess(static_cast<UINT>(interruptState.status()));
+}
+
+// A function of a system DLL, loaded by the DLL's full path, so that no DLL of
+// that name beside the program or the maps is loaded instead; only when maps
+// are dropped: the command line starts without them.
+FARPROC systemFunction(const wchar_t* dll, const char* function) {
+    wchar_t system[MAX_PATH + 1];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH) return nullptr;
+    const std::wstring path = std::wstring(system, length) + L"\\" + dll;
+    const HMODULE module = LoadLibraryW(path.c_str());
+    return module ? GetProcAddress(module, function) : nullptr;
 }
 
 using CompareLogically = int(WINAPI*)(const wchar_t*, const wchar_t*);
 
-// StrCmpLogicalW, from shlwapi.dll (there since XP), loaded only when maps
-// are dropped: the command line starts without it. By its full path, so that
-// no DLL of that name beside the program or the maps is loaded instead.
+// StrCmpLogicalW, from shlwapi.dll (there since XP).
 CompareLogically logicalComparison() {
-    static const CompareLogically compare = []() -> CompareLogically {
-        wchar_t system[MAX_PATH + 1];
-        const UINT length = GetSystemDirectoryW(system, MAX_PATH + 1);
-        if (length == 0 || length > MAX_PATH) return nullptr;
-        const std::wstring path = std::wstring(system, length) + L"\\shlwapi.dll";
-        const HMODULE shlwapi = LoadLibraryW(path.c_str());
-        if (!shlwapi) return nullptr;
-        return reinterpret_cast<CompareLogically>(reinterpret_cast<void*>(GetProcAddress(shlwapi, "StrCmpLogicalW")));
-    }();
+    static const CompareLogically compare =
+        reinterpret_cast<CompareLogically>(reinterpret_cast<void*>(systemFunction(L"shlwapi.dll", "StrCmpLogicalW")));
     return compare;
 }
+
+// SHGetFolderPathW, from shell32.dll (there since 2000).
+using GetFolderPath = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, wchar_t*);
+constexpr int kCsidlProgramFiles = 0x0026;
+constexpr int kCsidlProgramFilesX86 = 0x002a;
 
 class RealWindowsConsole final : public WindowsConsole {
 public:
@@ -133,6 +155,57 @@ public:
         return fullPath(std::wstring(longFolder, lengthened));
     }
 
+    std::vector<std::wstring> programFilesFolders() override {
+        std::vector<std::wstring> folders;
+        const auto getFolderPath =
+            reinterpret_cast<GetFolderPath>(reinterpret_cast<void*>(systemFunction(L"shell32.dll", "SHGetFolderPathW")));
+        for (const int folder : {kCsidlProgramFiles, kCsidlProgramFilesX86}) {
+            wchar_t path[MAX_PATH + 1] = {};
+            if (getFolderPath && getFolderPath(nullptr, folder, nullptr, 0, path) == S_OK && path[0] != L'\0') {
+                folders.push_back(fullPath(path));
+            }
+        }
+        // A 32-bit program on 64-bit Windows is given Program Files (x86)
+        // for both; the 64-bit folder is only in the environment.
+        wchar_t native[MAX_PATH + 1];
+        const DWORD length = GetEnvironmentVariableW(L"ProgramW6432", native, MAX_PATH + 1);
+        if (length > 0 && length <= MAX_PATH) folders.push_back(fullPath(std::wstring(native, length)));
+        return folders;
+    }
+
+    std::optional<FileId> fileId(const std::wstring& path) override {
+        const std::optional<WindowsName> name = windowsNameFor(path.c_str());
+        if (!name || name->kind != WindowsNameKind::DiskPath) return std::nullopt;
+        // No access asked but the attributes: a map held open with no
+        // sharing still tells who it is.
+        const HANDLE handle = CreateFileW(name->name.c_str(), FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+        BY_HANDLE_FILE_INFORMATION information;
+        const bool got = GetFileInformationByHandle(handle, &information) != 0;
+        CloseHandle(handle);
+        if (!got) return std::nullopt;
+        return FileId{information.dwVolumeSerialNumber,
+                      (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+    }
+
+    std::optional<std::uint64_t> fileSize(const std::wstring& path) override {
+        const std::optional<WindowsName> name = windowsNameFor(path.c_str());
+        if (!name || name->kind != WindowsNameKind::DiskPath) return std::nullopt;
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExW(name->name.c_str(), GetFileExInfoStandard, &data) ||
+            (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            return std::nullopt;
+        }
+        return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+
+    bool removeFile(const std::wstring& path) override {
+        const std::optional<WindowsName> name = windowsNameFor(path.c_str());
+        return name && name->kind == WindowsNameKind::DiskPath && DeleteFileW(name->name.c_str());
+    }
+
     void flushInput() override { FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE)); }
 
     std::optional<wchar_t> readKey() override {
@@ -160,9 +233,10 @@ public:
         }
     }
 
-    void setInterruptStatus(std::optional<int> status) override {
-        InterlockedExchange(&interruptStatus, status ? *status : -1);
-        SetConsoleCtrlHandler(onConsoleEvent, status ? TRUE : FALSE);
+    ConsoleInterrupts& interrupts() override {
+        static const bool handlerSet = SetConsoleCtrlHandler(onConsoleEvent, TRUE) != 0;
+        (void)handlerSet;
+        return interruptState;
     }
 
 private:

@@ -10,8 +10,8 @@ import subprocess
 import time
 
 from harness import (
-    BANNER, CAN_NOT_READ, CONVERTING, CaseFailed, DEST_EXISTS, DONE, INCORRECT_MODE, MISSING_ARGUMENTS, NO_CHANGES, NO_SOURCE,
-    NOT_A_MAP,
+    BANNER, CAN_NOT_READ, CAN_NOT_WRITE, CONVERTING, CaseFailed, DEST_EXISTS, DONE, INCORRECT_MODE, MISSING_ARGUMENTS,
+    NO_SOURCE, NOT_A_MAP,
     SAMPLE_ECHO, SKIP, case, installed,
     run_in_terminal, unicode_banner,
 )
@@ -296,13 +296,27 @@ def console_window_of_its_own(h):
 
 # --- maps dropped on the program ---------------------------------------------
 DROP_HEADING = b"\nMaps to convert:\n"
-DROP_QUESTION = b"\nRaise (+) or lower (-) every monster's level? Type + or - and Enter: "
+DROP_QUESTION = b"\nRaise (+) or lower (-) every monster's level? Type + or - and press Enter: "
 DROP_NOTHING = b"\nNothing was converted.\n"
-CROSS_ECHO = b"2 3 4 4 4 2 3 4 4 "
-CONVERTED = CONVERTING + SAMPLE_ECHO["raise"] + DONE
+WINE64 = "/usr/lib/wine/wine64"
+# The monsters of the samples, shallow.alm and cross.alm: levels 1 2 3 4 4 1 2 3 4.
+SAMPLE_LEVELS = [1, 2, 3, 4, 4, 1, 2, 3, 4]
 
 
-def drop_on_console(h, args, keys, env=None, question=DROP_QUESTION, press_enter=PRESS_ENTER):
+def own_console(h):
+    """The command that starts the program with a console of its own on a
+    terminal, as Explorer starts it: Wine's 32-bit side does so for a 32-bit
+    program; its launcher starts a 64-bit one through start.exe, which shares
+    the console, and the 64-bit loader started directly gives it its own.
+    None where neither is at hand."""
+    if console_is_its_own(h):
+        return h.emulator + [h.program]
+    if os.access(WINE64, os.X_OK):
+        return [WINE64, h.program]
+    return None
+
+
+def drop_on_console(h, args, keys, env=None, question=DROP_QUESTION, press_enter=PRESS_ENTER, columns=400):
     """Runs the program on Wine's console on a terminal with `args` and types
     each of `keys` when the question (or "Press Enter") shows once more."""
     pending = list(keys)
@@ -319,8 +333,8 @@ def drop_on_console(h, args, keys, env=None, question=DROP_QUESTION, press_enter
 
     # Wide enough for the longest path of a build folder: the console would
     # break a longer line where the terminal ends.
-    output, status = run_in_terminal(h, h.emulator + [h.program] + args, env or h.env(), answer=answer,
-                                     quiet=QUIET_LIMIT, columns=400)
+    output, status = run_in_terminal(h, own_console(h) + args, env or h.env(), answer=answer,
+                                     quiet=QUIET_LIMIT, columns=columns)
     return as_read_on_terminal(output), status
 
 
@@ -334,17 +348,42 @@ def expect_drop(h, label, args, keys, expected, status, env=None, question=DROP_
         raise CaseFailed(f"{label}: status {got}, screen\n  {screen!r}\nexpected\n  {expected!r}")
 
 
-def drop_listing(paths, heading=DROP_HEADING):
-    return heading + b"".join(b"  " + p.encode() + b"\n" for p in paths)
+def listing(groups, heading=DROP_HEADING):
+    """The list before the question: each folder's path, then its maps."""
+    text = heading
+    for folder, names in groups:
+        text += folder.encode() + b"\n" + b"".join(b"  " + n.encode() + b"\n" for n in names)
+    return text
 
 
-def dropped_map(path, messages, outcome):
-    """A map's lines: its path, the tool's own messages, the drop's line."""
-    return b"\n" + path.encode() + messages + outcome + b"\n"
+def counted(levels, mode):
+    """The drop mode's counts for monsters of these levels, worked out here."""
+    top = 4 if mode == "+" else 1
+    moved = sum(1 for level in levels if level != top)
+    words = []
+    if moved:
+        words.append(f"{moved} monster{'s' if moved != 1 else ''} one level {'up' if mode == '+' else 'down'}")
+    if len(levels) - moved:
+        words.append(f"{len(levels) - moved} already at level {top}")
+    return ", ".join(words)
 
 
-def new_map(name):
-    return b"New map: " + name.encode()
+def made_line(name, made, mode="+", levels=SAMPLE_LEVELS):
+    return f"  {name} -> {made}: {counted(levels, mode)}\n".encode()
+
+
+def laid_out(head, rest):
+    """A line of the drop mode as a console 80 columns wide shows it whole:
+    within 79 columns, else broken between the phrases of `rest` (after its
+    commas), each further line indented by four."""
+    lines, line = [], head
+    for phrase in [p + "," for p in rest.split(", ")[:-1]] + [rest.split(", ")[-1]]:
+        if len(line) + 1 + len(phrase) <= 79:
+            line += " " + phrase
+        else:
+            lines.append(line)
+            line = "    " + phrase
+    return ("\n".join(lines + [line]) + "\n").encode()
 
 
 def converted_count(done, of):
@@ -364,11 +403,11 @@ def expect_made_as_console_makes(h, pairs, mode="+"):
 
 
 def drop_mode_only(h):
-    """The drop mode needs a console of the program's own: Wine's 32-bit side."""
+    """The drop mode needs a console of the program's own."""
     if windows_only(h):
         return True
-    if not console_is_its_own(h):
-        print("skipped: Wine's 64-bit side shares the terminal's console")
+    if own_console(h) is None:
+        print(f"skipped: no console of its own for this program ({WINE64} is missing)")
         return True
     return False
 
@@ -379,10 +418,11 @@ CASTLE = "\u0437\u0430\u043c\u043e\u043a"  # a map named in Cyrillic
 @case
 def dropped_maps(h):
     """Maps and folders dropped on the program in a console window of its own
-    are listed in Explorer's order, one answer chooses the mode, and each map
-    is converted as "kovastep MAP NAME1.alm MODE" converts it, beside the
-    map; a new name that is taken gets " (2)" and the file of that name is
-    kept. In a shared console the same arguments get the usage."""
+    are listed in Explorer's order under their folders, one answer chooses the
+    mode, and each map is converted as "kovastep MAP NAME1.alm MODE" converts
+    it, beside the map, with one line that says what changed; a new name that
+    is taken gets " (2)" and the file of that name is kept. In a shared
+    console the same arguments get the usage."""
     if windows_only(h):
         return SKIP
     os.makedirs(h.path("more/deeper"))
@@ -390,45 +430,47 @@ def dropped_maps(h):
     os.mkdir(h.path("empty"))
     for name, like in (("more/b.alm", "shallow.alm"), ("more/a.ALM", "cross.alm"), ("more/deeper/c.alm", "shallow.alm"),
                        ("more/old.alm/d.alm", "shallow.alm"), ("more/notes.txt", "shallow.alm"),
-                       (CASTLE + ".alm", "shallow.alm")):
+                       (CASTLE + ".alm", "shallow.alm"), ("more/.alm", "cross.alm")):
         h.write(name, h.read(like))
     h.write("cross1.alm", b"keep me")
     for name in ("shallow.alm", "cross.alm", "more/b.alm", "more/a.ALM"):
         h.remember_source(name)
     win = {name: windows_path(h, h.path(name)) for name in
            ("shallow.alm", "cross.alm", "more", "empty", CASTLE + ".alm")}
+    here = windows_path(h, h.dir)
     args = [win["shallow.alm"], win[CASTLE + ".alm"], win["cross.alm"], win["more"], win["empty"]]
 
     if not console_is_its_own(h):
-        # The 64-bit side shares the terminal's console, as a command prompt
-        # does: the five names get what the command line gives them.
+        # Wine's launcher shares the terminal's console with a 64-bit
+        # program, as a command prompt does: the five names get what the
+        # command line gives them.
         run = run_on_wine_console(h, h.emulator + [h.program] + args)
         expect_console_run(h, "with maps in a shared console", run, unicode_banner() + INCORRECT_MODE, 1, False)
         run = run_on_wine_console(h, h.emulator + [h.program, win["shallow.alm"]])
         expect_console_run(h, "with a map in a shared console", run, unicode_banner() + MISSING_ARGUMENTS, 1, False)
         for made in ("shallow1.alm", "more/b1.alm", "more/a1.ALM"):
             h.expect_absent(made)
+    if drop_mode_only(h):
         return None
 
     # An empty line converts nothing, as Esc does. (Wine's console on a
     # terminal takes a lone Esc for the start of an Alt key, so Esc itself is
     # shown only by the unit tests of the answer.)
-    listing = drop_listing([win["cross.alm"], win["shallow.alm"], win[CASTLE + ".alm"],
-                            win["more"] + "\\a.ALM", win["more"] + "\\b.alm"]) + \
-        b"  " + win["empty"].encode() + b": no maps (.alm) in this folder\n"
+    listed = listing([(here, ["cross.alm", "shallow.alm", CASTLE + ".alm"]), (win["more"], [".alm", "a.ALM", "b.alm"])])
+    listed += laid_out(win["empty"] + ":", "no maps (.alm) in this folder")
     expect_drop(h, "after an empty line", args, [b"\r", b"\r"],
-                unicode_banner() + listing + DROP_QUESTION + b"\n" + DROP_NOTHING, 1)
-    for made in ("shallow1.alm", "more/b1.alm", "more/a1.ALM", CASTLE + "1.alm", "cross1 (2).alm"):
+                unicode_banner() + listed + DROP_QUESTION + b"\n" + DROP_NOTHING, 1)
+    for made in ("shallow1.alm", "more/b1.alm", "more/a1.ALM", CASTLE + "1.alm", "cross1 (2).alm", "more/map1.alm"):
         h.expect_absent(made)
 
     # A line that is not + or - asks again; then every map is converted.
-    expected = (unicode_banner() + listing + DROP_QUESTION + b"x\n" + DROP_QUESTION + b"+\n"
-                + dropped_map(win["cross.alm"], CONVERTING + CROSS_ECHO + DONE, new_map("cross1 (2).alm"))
-                + dropped_map(win["shallow.alm"], CONVERTED, new_map("shallow1.alm"))
-                + dropped_map(win[CASTLE + ".alm"], CONVERTED, new_map(CASTLE + "1.alm"))
-                + dropped_map(win["more"] + "\\a.ALM", CONVERTING + CROSS_ECHO + DONE, new_map("a1.ALM"))
-                + dropped_map(win["more"] + "\\b.alm", CONVERTED, new_map("b1.alm"))
-                + converted_count(5, 5))
+    expected = (unicode_banner() + listed + DROP_QUESTION + b"x\n" + DROP_QUESTION + b"+\n"
+                + b"\n" + here.encode() + b"\n"
+                + made_line("cross.alm", "cross1 (2).alm") + made_line("shallow.alm", "shallow1.alm")
+                + made_line(CASTLE + ".alm", CASTLE + "1.alm")
+                + win["more"].encode() + b"\n"
+                + made_line(".alm", "map1.alm") + made_line("a.ALM", "a1.ALM") + made_line("b.alm", "b1.alm")
+                + converted_count(6, 6))
     expect_drop(h, "after +", args, [b"x\r", b"+\r", b"\r"], expected, 0)
     h.expect_file("cross1.alm", b"keep me")
     h.expect_absent("more/deeper/c1.alm")
@@ -436,16 +478,51 @@ def dropped_maps(h):
     h.expect_absent("more/old1.alm")
     expect_made_as_console_makes(h, (("cross.alm", "cross1 (2).alm"), ("shallow.alm", "shallow1.alm"),
                                      (CASTLE + ".alm", CASTLE + "1.alm"), ("more/a.ALM", "more/a1.ALM"),
-                                     ("more/b.alm", "more/b1.alm")))
+                                     ("more/b.alm", "more/b1.alm"), ("more/.alm", "more/map1.alm")))
     h.expect_outcome(subprocess.CompletedProcess([], 0, b"", b""), 0)  # the sources are as they were
+
+    # Dropped again, the folder's own results are told apart from its maps
+    # by their bytes: only the maps are converted. (Wine's StrCmpLogicalW
+    # puts "a1.ALM" before "a.ALM".)
+    expected = (unicode_banner() + DROP_HEADING + win["more"].encode() + b"\n"
+                + b"  .alm\n  a1.ALM: made earlier from a.ALM, left out\n  a.ALM\n"
+                + b"  b1.alm: made earlier from b.alm, left out\n  b.alm\n"
+                + b"  map1.alm: made earlier from .alm, left out\n"
+                + b"\nMaps this program made earlier from other maps of the list are left out.\n"
+                + b"To convert one of them again, drop it on its own.\n"
+                + DROP_QUESTION + b"-\n\n" + win["more"].encode() + b"\n"
+                + made_line(".alm", "map1 (2).alm", "-") + made_line("a.ALM", "a1 (2).ALM", "-")
+                + made_line("b.alm", "b1 (2).alm", "-") + converted_count(3, 3))
+    expect_drop(h, "the folder dropped again", [win["more"]], [b"-\r", b"\r"], expected, 0)
+    expect_made_as_console_makes(h, (("more/a.ALM", "more/a1 (2).ALM"), ("more/b.alm", "more/b1 (2).alm")), "-")
+
+
+@case
+def dropped_nothing(h):
+    """A double-click on the program, with no maps: the usage, then how to
+    convert maps without a command prompt, in the language of Windows."""
+    if drop_mode_only(h):
+        return SKIP
+    for env, text, press_enter in (
+        (h.env(), b"To convert maps without a command prompt, drop maps or a folder of maps on\n"
+                  b"kovastep.exe (or use \"Send to\"), then type + or - and press Enter. The new\n"
+                  b"maps appear beside the old ones.\n", PRESS_ENTER),
+        (dict(h.env(), LC_ALL="ru_RU.UTF-8", LANG="ru_RU.UTF-8"),
+         "Чтобы преобразовать карты без командной строки, перетащите карты или папку\n"
+         "с картами на kovastep.exe (или воспользуйтесь меню \"Отправить\"), затем\n"
+         "введите + или - и нажмите Enter. Новые карты появятся рядом со старыми.\n".encode(), RUSSIAN_PRESS_ENTER),
+    ):
+        expect_drop(h, "a double-click", [], [b"\r"], unicode_banner() + MISSING_ARGUMENTS + b"\n" + text, 1, env=env,
+                    press_enter=press_enter)
 
 
 @case
 def dropped_numbered_maps(h):
     """A folder of map1.alm ... map12.alm, dropped with one of its maps:
     Explorer's order (map2 before map10), each map once, letters of any case
-    naming one file, and no new name that is one of the maps: map1.alm
-    becomes "map11 (2).alm"."""
+    naming one file, no new name that is one of the maps (map1.alm becomes
+    "map11 (2).alm"), and map11.alm, which bears the name map1.alm's new map
+    would have, converted as the map of its own it is."""
     if drop_mode_only(h):
         return SKIP
     os.mkdir(h.path("maps"))
@@ -458,49 +535,100 @@ def dropped_numbered_maps(h):
     # file, listed under the name dropped.
     names = {n: "MAP3.ALM" if n == 3 else f"map{n}.alm" for n in numbers}
     made = {n: "map11 (2).alm" if n == 1 else "MAP31.ALM" if n == 3 else f"map{n}1.alm" for n in numbers}
-    expected = unicode_banner() + drop_listing([f"{folder}\\{names[n]}" for n in numbers]) + DROP_QUESTION + b"+\n"
-    for n in numbers:
-        expected += dropped_map(f"{folder}\\{names[n]}", CONVERTED, new_map(made[n]))
-    expected += converted_count(12, 12)
+    expected = (unicode_banner() + listing([(folder, [names[n] for n in numbers])]) + DROP_QUESTION + b"+\n"
+                + b"\n" + folder.encode() + b"\n" + b"".join(made_line(names[n], made[n]) for n in numbers)
+                + converted_count(12, 12))
     expect_drop(h, "a folder and one of its maps", [f"{folder}\\MAP3.ALM", folder], [b"+\r", b"\r"], expected, 0)
     expect_made_as_console_makes(h, [(f"maps/map{n}.alm", f"maps/{made[n]}") for n in numbers])
     h.expect_outcome(subprocess.CompletedProcess([], 0, b"", b""), 0)
 
 
+def mounted(h, *args):
+    """Mounts as root can; False where this user cannot."""
+    return subprocess.run(["mount", *args], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
 @case
 def dropped_maps_read_only_folder(h):
     """Maps in a folder the program cannot write to (a read-only bind mount,
-    as a game's folder under Program Files is to a user): "Destination file
-    already exists." is the tool's own message, and the drop mode says what
-    it is really, and what to do."""
+    as a CD or a write-protected memory stick is): "Destination file already
+    exists." is the tool's own message, and the drop mode says what it is
+    really, and what to do; the Program Files advice is not given, as the
+    folder is not under Program Files."""
     if drop_mode_only(h):
         return SKIP
     os.mkdir(h.path("game"))
     h.write("game/castle.alm", h.read("shallow.alm"))
     h.write("game/cross.alm", h.read("cross.alm"))
-    mounted = subprocess.run(["mount", "--bind", "-o", "ro", h.path("game"), h.path("game")],
-                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    if mounted.returncode != 0:
+    if not mounted(h, "--bind", "-o", "ro", h.path("game"), h.path("game")):
         print("skipped: a read-only bind mount needs root")
         return SKIP
     try:
         folder = windows_path(h, h.path("game"))
-        reason = b"the folder cannot be written to: " + folder.encode()
-        expected = (unicode_banner() + drop_listing([f"{folder}\\castle.alm", f"{folder}\\cross.alm"])
-                    + DROP_QUESTION + b"-\n"
-                    + dropped_map(f"{folder}\\castle.alm", CONVERTING + DEST_EXISTS, b"Not converted: " + reason)
-                    + dropped_map(f"{folder}\\cross.alm", CONVERTING + DEST_EXISTS, b"Not converted: " + reason)
+        expected = (unicode_banner() + listing([(folder, ["castle.alm", "cross.alm"])]) + DROP_QUESTION + b"-\n"
+                    + b"\n" + folder.encode() + b"\n"
+                    + b"  castle.alm: not converted, no permission to write to this folder\n"
+                    + b"  cross.alm: not converted, no permission to write to this folder\n"
                     + converted_count(0, 2)
-                    + b"Not converted:\n"
-                    + b"  " + f"{folder}\\castle.alm: ".encode() + reason + b"\n"
-                    + b"  " + f"{folder}\\cross.alm: ".encode() + reason + b"\n"
-                    + b"Programs may not write to folders under Program Files. Copy the maps to a\n"
-                    + b"folder of your own, such as Documents, and drop them from there.\n")
+                    + b"\nThis program may not write to that folder: a CD, a write-protected memory\n"
+                    + b"stick or a read-only share, say. Copy the maps to a folder of your own,\n"
+                    + b"such as Documents, and drop them from there.\n")
         expect_drop(h, "a read-only folder", [folder], [b"-\r", b"\r"], expected, 1)
         if sorted(os.listdir(h.path("game"))) != ["castle.alm", "cross.alm"]:
             raise CaseFailed(f"the read-only folder holds {sorted(os.listdir(h.path('game')))}")
     finally:
         subprocess.run(["umount", h.path("game")], check=True)
+
+
+DISK_FULL_ADVICE = (b"\nFree some space on the disk, or copy the maps to another disk and drop\n"
+                    b"them from there.\n")
+
+
+@case
+def dropped_maps_full_disk(h):
+    """A disk that fills while a new map is written: the Windows sink writes
+    what is left after a partial write, so the next write says the disk is
+    full; the drop mode removes the unfinished file it made, and the console
+    program, on the same sink, says the destination can not be written. A
+    disk full before the new map is made has nothing to remove."""
+    if drop_mode_only(h):
+        return SKIP
+    small = h.path("small")
+    os.mkdir(small)
+    large = h.read("large.alm")
+    pages = (len(large) + 4095) // 4096
+    # Room for the map and 6 pages more, and for 4 files and folders.
+    if not mounted(h, "-t", "tmpfs", "-o", f"size={(pages + 6) * 4}k,nr_inodes=4", "tmpfs", small):
+        print("skipped: a small file system needs root")
+        return SKIP
+    try:
+        h.write("small/large.alm", large)
+        folder = windows_path(h, small)
+        expected = (unicode_banner() + listing([(folder, ["large.alm"])]) + DROP_QUESTION + b"+\n\n"
+                    + folder.encode() + b"\n"
+                    + b"  large.alm: not converted, the disk is full,\n    the unfinished new map was removed\n"
+                    + converted_count(0, 1) + DISK_FULL_ADVICE)
+        expect_drop(h, "a disk that fills", [folder], [b"+\r", b"\r"], expected, 1)
+        if os.listdir(small) != ["large.alm"]:
+            raise CaseFailed(f"the small disk holds {os.listdir(small)}")
+
+        done = h.run(["small/large.alm", "small/copy.alm", "+"])
+        if done.returncode != 1 or not done.stdout.endswith(h.console(CAN_NOT_WRITE)):
+            raise CaseFailed(f"the console program on a disk that fills: status {done.returncode}, {done.stdout[-80:]!r}")
+        os.remove(h.path("small/copy.alm"))
+
+        # No file can be made: nothing was begun, nothing is to be removed.
+        os.remove(h.path("small/large.alm"))
+        h.write("small/castle.alm", h.read("shallow.alm"))
+        for filler in ("small/a", "small/b"):
+            h.write(filler, b"")
+        expected = (unicode_banner() + listing([(folder, ["castle.alm"])]) + DROP_QUESTION + b"+\n\n"
+                    + folder.encode() + b"\n  castle.alm: not converted, the disk is full\n"
+                    + converted_count(0, 1) + DISK_FULL_ADVICE)
+        expect_drop(h, "a disk full at the start", [f"{folder}\\castle.alm"], [b"+\r", b"\r"], expected, 1)
+    finally:
+        subprocess.run(["umount", small], check=True)
 
 
 def wine_temporary_folder(h):
@@ -523,21 +651,22 @@ def dropped_maps_temporary_folder(h):
     try:
         with open(os.path.join(temporary, "castle.alm"), "wb") as f:
             f.write(h.read("shallow.alm"))
-        in_archive = windows_path(h, os.path.join(temporary, "castle.alm"))
+        in_archive = windows_path(h, temporary)
+        here = windows_path(h, h.dir)
         beside = windows_path(h, h.path("cross.alm"))
         expected = (unicode_banner() + DROP_HEADING
-                    + b"  " + in_archive.encode() + b": in a temporary folder, not converted\n"
-                    + b"  " + beside.encode() + b"\n"
+                    + in_archive.encode() + b"\n  castle.alm: in a temporary folder, will not be converted\n"
+                    + here.encode() + b"\n  cross.alm\n"
                     + b"\nMaps in a temporary folder were opened straight from an archive, and new\n"
                     + b"maps there would be lost. Extract the archive first (\"Extract All\"), then\n"
-                    + b"drop the maps from the folder it makes.\n"
-                    + DROP_QUESTION + b"+\n"
-                    + dropped_map(beside, CONVERTING + CROSS_ECHO + DONE, new_map("cross1.alm"))
-                    + converted_count(1, 2)
-                    + b"Not converted:\n  " + in_archive.encode()
-                    + b": in a temporary folder (opened straight from an archive)\n")
+                    + b"drop the maps from the extracted folder.\n"
+                    + DROP_QUESTION + b"+\n\n"
+                    + in_archive.encode() + b"\n  castle.alm: not converted,\n"
+                    + b"    it is in a temporary folder (opened straight from an archive)\n"
+                    + here.encode() + b"\n" + made_line("cross.alm", "cross1.alm")
+                    + converted_count(1, 2))
         # Wine's C: comes before the Z: of the case's folder.
-        expect_drop(h, "a map from a zip", [beside, in_archive], [b"+\r", b"\r"], expected, 1)
+        expect_drop(h, "a map from a zip", [beside, in_archive + "\\castle.alm"], [b"+\r", b"\r"], expected, 1)
         if os.listdir(temporary) != ["castle.alm"]:
             raise CaseFailed(f"the temporary folder holds {os.listdir(temporary)}")
         expect_made_as_console_makes(h, [("cross.alm", "cross1.alm")])
@@ -545,14 +674,15 @@ def dropped_maps_temporary_folder(h):
         shutil.rmtree(temporary, ignore_errors=True)
 
 
-RUSSIAN_QUESTION = ("\nПовысить (+) или понизить (-) уровни монстров? Введите + или - и Enter: ").encode()
+RUSSIAN_QUESTION = ("\nПовысить (+) или понизить (-) уровень каждого монстра?\n"
+                    "Введите + или - и нажмите Enter: ").encode()
 RUSSIAN_PRESS_ENTER = "\nНажмите Enter, чтобы закрыть это окно.\n".encode()
 
 
 @case
 def dropped_maps_russian(h):
     """On a Russian Windows the drop mode's own words are Russian, the closing
-    prompt too; the tool's messages stay as they are."""
+    prompt too; the banner stays as it is."""
     if drop_mode_only(h):
         return SKIP
     if not installed("ru_RU.UTF-8"):
@@ -561,35 +691,114 @@ def dropped_maps_russian(h):
     os.makedirs(h.path("\u043a\u0430\u0440\u0442\u044b/\u0430\u043a\u0442 1"))
     h.write("\u043a\u0430\u0440\u0442\u044b/\u0430\u043a\u0442 1/level1.alm", h.read("shallow.alm"))
     h.write("notes.alm", b"not a map at all, but long enough for a header" * 2)
+    h.write("empty.alm", b"")
     h.write("shallow1.alm", b"keep me")
     h.remember_source("shallow.alm")
+    here = windows_path(h, h.dir)
     win = {name: windows_path(h, h.path(name)) for name in
-           ("shallow.alm", "notes.alm", "nounits.alm", "\u043a\u0430\u0440\u0442\u044b")}
+           ("shallow.alm", "notes.alm", "nounits.alm", "empty.alm", "\u043a\u0430\u0440\u0442\u044b")}
     expected = (unicode_banner()
-                + drop_listing([win["notes.alm"], win["nounits.alm"], win["shallow.alm"]],
-                               heading="\nКарты для преобразования:\n".encode())
-                + ("  " + win["\u043a\u0430\u0440\u0442\u044b"]
-                   + ": карты (.alm) есть только во вложенных папках\n"
-                   + "\nВложенные папки не просматриваются: перетащите на программу сами\n"
-                   + "папки с картами.\n").encode()
-                + RUSSIAN_QUESTION + b"+\n"
-                + dropped_map(win["notes.alm"], NOT_A_MAP, "Не преобразована: этот файл не карта".encode())
-                + dropped_map(win["nounits.alm"], CONVERTING + NO_CHANGES,
-                              "Секции юнитов в карте нет, ничего не изменено. Копия: nounits1.alm".encode())
-                + dropped_map(win["shallow.alm"], CONVERTED, "Новая карта: shallow1 (2).alm".encode())
-                + ("\nПреобразовано карт: 1 из 3.\nНе преобразованы:\n"
-                   + "  " + win["notes.alm"] + ": этот файл не карта\n"
-                   + "  " + win["nounits.alm"] + ": нет секции юнитов, скопирована без изменений в nounits1.alm\n").encode())
-    args = [win["shallow.alm"], win["notes.alm"], win["nounits.alm"], win["\u043a\u0430\u0440\u0442\u044b"]]
+                + listing([(here, ["empty.alm", "notes.alm", "nounits.alm", "shallow.alm"])],
+                          heading="\nКарты для преобразования:\n".encode())
+                + laid_out(win["\u043a\u0430\u0440\u0442\u044b"] + ":", "карты (.alm) есть только во вложенных папках")
+                + ("\nВложенные папки не просматриваются: перетащите на программу сами папки\n"
+                   + "с картами.\n").encode()
+                + RUSSIAN_QUESTION + b"+\n\n" + here.encode() + b"\n"
+                + ("  empty.alm: не преобразована, файл пустой\n"
+                   "  notes.alm: не преобразована, файл не является картой\n"
+                   "  nounits.alm -> nounits1.alm: секция юнитов не найдена,\n"
+                   "    скопирована без изменений\n"
+                   "  shallow.alm -> shallow1 (2).alm: 6 монстров на уровень выше,\n"
+                   "    3 уже на 4-м уровне\n"
+                   "\nПреобразовано карт: 1 из 4.\n").encode())
+    args = [win["shallow.alm"], win["notes.alm"], win["nounits.alm"], win["empty.alm"],
+            win["\u043a\u0430\u0440\u0442\u044b"]]
     expect_drop(h, "in Russian", args, [b"+\r", b"\r"], expected, 1, env=env, question=RUSSIAN_QUESTION,
                 press_enter=RUSSIAN_PRESS_ENTER)
     h.expect_file("shallow1.alm", b"keep me")
     h.expect_file("nounits1.alm", h.read("nounits.alm"))
     h.expect_absent("notes1.alm")
+    h.expect_absent("empty1.alm")
     expect_made_as_console_makes(h, [("shallow.alm", "shallow1 (2).alm")])
-    # A double-click without arguments asks for Enter in Russian as well.
-    expect_drop(h, "a double-click in Russian", [], [b"\r"], unicode_banner() + MISSING_ARGUMENTS, 1, env=env,
-                question=RUSSIAN_QUESTION, press_enter=RUSSIAN_PRESS_ENTER)
+
+
+@case
+def dropped_maps_interrupted(h):
+    """Ctrl+C while maps are converted: the map at hand is finished, or its
+    unfinished new file removed; the maps after it are not started; the
+    screen says how many were made and which were not, and the window waits
+    for Enter. Every new map on the disk is whole."""
+    if drop_mode_only(h):
+        return SKIP
+    os.mkdir(h.path("many"))
+    count = 150
+    for n in range(1, count + 1):
+        h.write(f"many/m{n}.alm", h.read("large.alm"))
+    folder = windows_path(h, h.path("many"))
+    keys = {"answered": False, "stopped": False, "closed": False}
+
+    def answer(output, pid):
+        screen = as_read_on_terminal(output)
+        if not keys["answered"] and DROP_QUESTION.strip() in screen:
+            keys["answered"] = True
+            time.sleep(0.3)
+            return b"+\r"
+        if keys["answered"] and not keys["stopped"] and b" -> m" in screen:
+            keys["stopped"] = True
+            return b"\x03"
+        if not keys["closed"] and PRESS_ENTER.strip() in screen:
+            keys["closed"] = True
+            time.sleep(0.3)
+            return b"\r"
+        return None
+
+    output, status = run_in_terminal(h, own_console(h) + [folder], h.env(), answer=answer, quiet=QUIET_LIMIT,
+                                     columns=400)
+    screen = as_read_on_terminal(output).decode("utf-8", "replace")
+    made = re.findall(r"^  (m\d+\.alm) -> (m\d+1(?: \(\d+\))?\.alm): ", screen, re.M)
+    stopped = re.search(r"^Maps converted: (\d+) of (\d+)\.\nStopped: the (\d+) maps after (m\d+\.alm) were not "
+                        r"started\nDrop the same maps again", screen, re.M)
+    if status != 1 or not stopped or not made:
+        h.write("actual.screen", screen.encode())
+        raise CaseFailed(f"status {status}, {len(made)} maps said to be made, screen ends {screen[-400:]!r}")
+    converted, of, not_started, last = int(stopped[1]), int(stopped[2]), int(stopped[3]), stopped[4]
+    at_hand = 1 if re.search(rf"^  {re.escape(last)}: not converted, the run was stopped,", screen, re.M) else 0
+    if converted != len(made) or of != count or converted + at_hand + not_started != count or not_started == 0:
+        raise CaseFailed(f"{converted} of {of} made, {at_hand} stopped, {not_started} not started, "
+                         f"{len(made)} lines of made maps")
+    whole = h.read("large.raised.alm")
+    sources = {f"m{n}.alm" for n in range(1, count + 1)}
+    made_names = {new for _, new in made}
+    for name in sorted(set(os.listdir(h.path("many"))) - sources):
+        if name not in made_names:
+            raise CaseFailed(f"{name} is on the disk and was not said to be made")
+    for new in made_names:
+        h.expect_file(f"many/{new}", whole)
+
+
+@case
+def dropped_map_held_open(h):
+    """A map that another program holds open and lets nobody read: the drop
+    mode names the likely cause and what to do."""
+    if drop_mode_only(h):
+        return SKIP
+    map_path = windows_path(h, h.path("shallow.alm"))
+    holder = subprocess.Popen(h.emulator + [h.hold_open, "--no-sharing", map_path], cwd=h.dir, env=h.env(),
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        if holder.stdout.readline().strip() != b"open":
+            raise CaseFailed(f"the holder did not open the map (status {holder.poll()})")
+        here = windows_path(h, h.dir)
+        expected = (unicode_banner() + listing([(here, ["shallow.alm"])]) + DROP_QUESTION + b"+\n\n"
+                    + here.encode() + b"\n  shallow.alm: not converted, another program has it open\n"
+                    + converted_count(0, 1)
+                    + b"\nClose the program that has the map open (the map editor, say), then drop\n"
+                    + b"the map again.\n")
+        expect_drop(h, "a map held open", [map_path], [b"+\r", b"\r"], expected, 1)
+        h.expect_absent("shallow1.alm")
+    finally:
+        holder.stdin.close()
+        holder.wait(timeout=60)
 
 
 @case

@@ -1,20 +1,26 @@
+// The drop mode over a host that holds folders, files and typed keys in
+// memory: what it lists, how it names new maps, which maps it leaves out as
+// earlier results, and the one line it shows for each map.
 #include "dropped_maps.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/exit_status.h"
+#include "earlier_results.h"
+#include "map_fixture.h"
 #include "memory_streams.h"
 
 namespace kovastep {
 namespace {
 
+using fixture::Bytes;
 using testing::CapturedOutput;
+using testing::MemorySource;
 
 // Failures show the names, in ASCII with every other character as "?".
 std::string ascii(std::wstring_view text) {
@@ -22,6 +28,8 @@ std::string ascii(std::wstring_view text) {
     for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
     return out;
 }
+
+// ---- Names -------------------------------------------------------------
 
 struct NameCase {
     const char* name;
@@ -72,12 +80,38 @@ TEST(Utf8OfTest, NamesOfAnyCharacter) {
     }
 }
 
-TEST(DropLanguageTest, RussianForEveryRussianLanguageId) {
-    EXPECT_EQ(dropLanguageFor(0x0419), DropLanguage::Russian);  // ru-RU
-    EXPECT_EQ(dropLanguageFor(0x0819), DropLanguage::Russian);  // ru-MD
-    EXPECT_EQ(dropLanguageFor(0x0409), DropLanguage::English);  // en-US
-    EXPECT_EQ(dropLanguageFor(0x0422), DropLanguage::English);  // uk-UA
+TEST(TwinMapNameTest, NumberBeforeTheExtension) {
+    EXPECT_TRUE(twinMapName(L"C:\\maps\\castle1.alm", 2) == L"C:\\maps\\castle1 (2).alm");
+    EXPECT_TRUE(twinMapName(L"C:\\my.maps\\castle1", 13) == L"C:\\my.maps\\castle1 (13)");
+    EXPECT_TRUE(twinMapName(L"C:\\maps\\old.castle1.ALM", 3) == L"C:\\maps\\old.castle1 (3).ALM");
+    // A name that is only an extension has no stem to put the number after.
+    EXPECT_TRUE(twinMapName(L"C:\\maps\\.alm", 2) == L"C:\\maps\\.alm (2)");
 }
+
+TEST(UntwinnedNameTest, OnlyTheNumbersATwinGets) {
+    const std::vector<std::pair<std::wstring, std::wstring>> cases = {
+        {L"C:\\m\\castle1 (2).alm", L"C:\\m\\castle1.alm"},
+        {L"C:\\m\\castle1 (13).ALM", L"C:\\m\\castle1.ALM"},
+        {L"C:\\m\\castle1.alm", L"C:\\m\\castle1.alm"},
+        {L"C:\\m\\castle1 (1).alm", L"C:\\m\\castle1 (1).alm"},    // never given
+        {L"C:\\m\\castle1 (02).alm", L"C:\\m\\castle1 (02).alm"},  // never given
+        {L"C:\\m\\castle1 ().alm", L"C:\\m\\castle1 ().alm"},
+        {L"C:\\m\\castle1(2).alm", L"C:\\m\\castle1(2).alm"},
+        {L"C:\\m (2)\\castle.alm", L"C:\\m (2)\\castle.alm"},  // the folder is not the name
+    };
+    for (const auto& [path, untwinned] : cases) {
+        EXPECT_EQ(ascii(untwinnedName(path)), ascii(untwinned)) << ascii(path);
+    }
+}
+
+TEST(FolderOfTest, WithoutTheLastSeparatorButARootKeepsIts) {
+    EXPECT_TRUE(folderOf(L"C:\\maps\\castle.alm") == L"C:\\maps");
+    EXPECT_TRUE(folderOf(L"C:\\castle.alm") == L"C:\\");
+    EXPECT_TRUE(folderOf(L"\\\\server\\maps\\castle.alm") == L"\\\\server\\maps");
+    EXPECT_TRUE(nameOf(L"C:\\maps\\castle.alm") == L"castle.alm");
+}
+
+// ---- The answer --------------------------------------------------------
 
 struct AnswerCase {
     const char* name;
@@ -125,20 +159,135 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TwinMapNameTest, NumberBeforeTheExtension) {
-    EXPECT_TRUE(twinMapName(L"C:\\maps\\castle1.alm", 2) == L"C:\\maps\\castle1 (2).alm");
-    EXPECT_TRUE(twinMapName(L"C:\\my.maps\\castle1", 13) == L"C:\\my.maps\\castle1 (13)");
-    EXPECT_TRUE(twinMapName(L"C:\\maps\\old.castle1.ALM", 3) == L"C:\\maps\\old.castle1 (3).ALM");
-    // A name that is only an extension has no stem to put the number after.
-    EXPECT_TRUE(twinMapName(L"C:\\maps\\.alm", 2) == L"C:\\maps\\.alm (2)");
+// ---- Outcomes from verdicts --------------------------------------------
+
+struct OutcomeCase {
+    const char* name;
+    MapVerdict verdict;
+    MapOutcome outcome;
+};
+
+class MapOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
+
+// The tool says "Destination file already exists." for any destination that
+// cannot be made and "No source file found." for any source that cannot be
+// opened; the drop mode says why.
+TEST_P(MapOutcomeTest, TheCauseTheSystemGave) { EXPECT_EQ(outcomeOf(GetParam().verdict), GetParam().outcome); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Verdicts, MapOutcomeTest,
+    ::testing::ValuesIn(std::vector<OutcomeCase>{
+        {"Done", {Message::Done}, MapOutcome::Converted},
+        {"NoChanges", {Message::NoChanges}, MapOutcome::CopiedUnchanged},
+        {"NotAMap", {Message::NotAMap}, MapOutcome::NotAMap},
+        {"Gone", {Message::NoSource, DestinationProblem::None, SourceProblem::Missing}, MapOutcome::MapGone},
+        {"InUse", {Message::NoSource, DestinationProblem::None, SourceProblem::InUse}, MapOutcome::MapInUse},
+        {"NoAccess", {Message::NoSource, DestinationProblem::None, SourceProblem::NoAccess},
+         MapOutcome::MapNotReadable},
+        {"OtherOpen", {Message::NoSource, DestinationProblem::None, SourceProblem::Other}, MapOutcome::MapCanNotOpen},
+        {"CanNotRead", {Message::CanNotRead}, MapOutcome::CanNotRead},
+        {"Taken", {Message::DestExists, DestinationProblem::Exists}, MapOutcome::NameTaken},
+        {"NotWritable", {Message::DestExists, DestinationProblem::FolderNotWritable}, MapOutcome::FolderNotWritable},
+        {"FullAtCreate", {Message::DestExists, DestinationProblem::DiskFull}, MapOutcome::DiskFull},
+        {"FolderGone", {Message::DestExists, DestinationProblem::FolderMissing}, MapOutcome::FolderMissing},
+        {"OtherAtCreate", {Message::DestExists, DestinationProblem::Other}, MapOutcome::CanNotCreate},
+        {"FullWhileWriting", {Message::CanNotWrite, DestinationProblem::DiskFull}, MapOutcome::DiskFull},
+        {"StoppedWhileWriting", {Message::CanNotWrite, DestinationProblem::Interrupted}, MapOutcome::Stopped},
+        {"OtherWhileWriting", {Message::CanNotWrite, DestinationProblem::Other}, MapOutcome::WriteFailed},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProblemFromErrnoTest, WhatTheSystemSaid) {
+    EXPECT_EQ(destinationProblemFor(EEXIST), DestinationProblem::Exists);
+    EXPECT_EQ(destinationProblemFor(EACCES), DestinationProblem::FolderNotWritable);
+    EXPECT_EQ(destinationProblemFor(EROFS), DestinationProblem::FolderNotWritable);
+    EXPECT_EQ(destinationProblemFor(ENOSPC), DestinationProblem::DiskFull);
+    EXPECT_EQ(destinationProblemFor(ENOENT), DestinationProblem::FolderMissing);
+    EXPECT_EQ(destinationProblemFor(EIO), DestinationProblem::Other);
+    EXPECT_EQ(sourceProblemFor(ENOENT), SourceProblem::Missing);
+    EXPECT_EQ(sourceProblemFor(EBUSY), SourceProblem::InUse);
+    EXPECT_EQ(sourceProblemFor(EACCES), SourceProblem::NoAccess);
+    EXPECT_EQ(sourceProblemFor(EIO), SourceProblem::Other);
 }
 
-TEST(FolderOfTest, WithoutTheLastSeparatorButARootKeepsIts) {
-    EXPECT_TRUE(folderOf(L"C:\\maps\\castle.alm") == L"C:\\maps");
-    EXPECT_TRUE(folderOf(L"C:\\castle.alm") == L"C:\\");
-    EXPECT_TRUE(folderOf(L"\\\\server\\maps\\castle.alm") == L"\\\\server\\maps");
-    EXPECT_TRUE(nameOf(L"C:\\maps\\castle.alm") == L"castle.alm");
+// ---- Earlier results ---------------------------------------------------
+
+const Bytes& sampleMap() {
+    static const Bytes bytes = fixture::build(fixture::sampleMap(MapLayout::Layout13));
+    return bytes;
 }
+
+// What the tool must make of the sample, by the fixture's own model.
+Bytes sampleConverted(LevelMode mode, MapLayout layout = MapLayout::Layout13) {
+    const fixture::MapBlueprint blueprint = fixture::sampleMap(layout);
+    return fixture::build(fixture::typicalMap(layout, blueprint.stamp,
+                                              fixture::convertedUnits(fixture::sampleUnits(layout), layout, mode)));
+}
+
+Bytes raisedTwice() {
+    const MapLayout layout = MapLayout::Layout13;
+    const auto units = fixture::convertedUnits(
+        fixture::convertedUnits(fixture::sampleUnits(layout), layout, LevelMode::Raise), layout, LevelMode::Raise);
+    return fixture::build(fixture::typicalMap(layout, fixture::sampleMap(layout).stamp, units));
+}
+
+const Bytes& noUnitsMap() {
+    static const Bytes bytes = fixture::build(fixture::withoutSection(fixture::sampleMap(MapLayout::Layout13), 6));
+    return bytes;
+}
+
+struct ConversionOfCase {
+    const char* name;
+    Bytes candidate;
+    Bytes source;
+    bool conversion;
+};
+
+class IsConversionOfTest : public ::testing::TestWithParam<ConversionOfCase> {};
+
+TEST_P(IsConversionOfTest, ByteForByteWhatTheToolMakesOfTheSource) {
+    MemorySource candidate(GetParam().candidate);
+    MemorySource source(GetParam().source);
+    EXPECT_EQ(isConversionOf(candidate, source), GetParam().conversion);
+}
+
+Bytes edited(Bytes bytes, std::size_t at) {
+    bytes[at] ^= 0x01;
+    return bytes;
+}
+
+Bytes cut(Bytes bytes, std::size_t by) {
+    bytes.resize(bytes.size() - by);
+    return bytes;
+}
+
+Bytes grown(Bytes bytes) {
+    bytes.push_back(0);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, IsConversionOfTest,
+    ::testing::ValuesIn(std::vector<ConversionOfCase>{
+        {"Raised", sampleConverted(LevelMode::Raise), sampleMap(), true},
+        {"Lowered", sampleConverted(LevelMode::Lower), sampleMap(), true},
+        {"Layout10", sampleConverted(LevelMode::Raise, MapLayout::Layout10),
+         fixture::build(fixture::sampleMap(MapLayout::Layout10)), true},
+        {"CopiedWithoutAUnitsSection", noUnitsMap(), noUnitsMap(), true},
+        {"RaisedTwiceIsNotOfTheOriginal", raisedTwice(), sampleMap(), false},
+        {"RaisedTwiceIsOfTheRaised", raisedTwice(), sampleConverted(LevelMode::Raise), true},
+        // A map once made and then edited in the map editor is a map again.
+        {"EditedAtItsEnd", edited(sampleConverted(LevelMode::Raise), sampleMap().size() - 1), sampleMap(), false},
+        {"EditedAtItsStart", edited(sampleConverted(LevelMode::Raise), 30), sampleMap(), false},
+        {"CutShort", cut(sampleConverted(LevelMode::Raise), 1), sampleMap(), false},
+        {"Longer", grown(sampleConverted(LevelMode::Raise)), sampleMap(), false},
+        // With monsters, a copy is no conversion; the source itself is not.
+        {"TheSourceItself", sampleMap(), sampleMap(), false},
+        {"SourceNotAMap", Bytes(64, 0x20), Bytes(64, 0x20), false},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The run -------------------------------------------------------------
 
 struct Conversion {
     std::wstring source;
@@ -186,19 +335,28 @@ int explorerOrder(std::wstring_view a, std::wstring_view b) {
 }
 
 // Folders, files on disk and keys given; each conversion is noted, makes its
-// destination, and ends with the verdict listed for its source (Done when
-// none is), its message shown as the tool shows it.
+// destination, and ends with the result listed for its source (Done, with
+// the sample's counts, when none is). A stop can be asked for after a
+// number of conversions.
 class FakeHost final : public DropHost {
 public:
-    FakeHost(Console& console, std::u32string keys) : console_(console), keys_(std::move(keys)) {}
+    explicit FakeHost(std::u32string keys) : keys_(std::move(keys)) {}
 
     std::map<std::wstring, std::vector<DiskEntry>> folders;
     std::set<std::wstring> otherFiles;  // besides the folders' own, in capitals
+    std::map<std::wstring, Bytes> contents;  // by capitals; a file without is empty
     std::map<std::wstring, std::wstring> fullPaths;
-    std::map<std::wstring, MapVerdict> verdicts;
+    std::map<std::wstring, FileId> ids;  // by capitals; other files have none
+    std::map<std::wstring, MapResult> results;
+    std::vector<std::wstring> programFiles;
     std::wstring temporary;
     std::vector<Conversion> conversions;
+    std::vector<std::wstring> removed;
+    bool removable = true;
     std::size_t keysRead = 0;
+    std::optional<std::size_t> stopAfter;  // conversions, then a stop is asked for
+    bool stopWhileConverting = false;      // the stop comes during the next conversion
+    std::vector<std::string> log;
 
     std::vector<DiskEntry> folderEntries(const std::wstring& folder) override { return folders[folder]; }
     std::wstring fullPath(const std::wstring& path) override {
@@ -217,34 +375,81 @@ public:
     std::wstring sameNameKey(const std::wstring& fullPath) override { return capitals(fullPath); }
     int compareNames(const std::wstring& a, const std::wstring& b) override { return explorerOrder(a, b); }
     std::wstring temporaryFolder() override { return temporary; }
+    std::vector<std::wstring> programFilesFolders() override { return programFiles; }
+    std::optional<FileId> fileId(const std::wstring& path) override {
+        const auto id = ids.find(capitals(path));
+        return id == ids.end() ? std::nullopt : std::optional<FileId>(id->second);
+    }
+    std::optional<std::uint64_t> fileSize(const std::wstring& path) override {
+        if (!exists(path)) return std::nullopt;
+        const auto bytes = contents.find(capitals(path));
+        return bytes == contents.end() ? 0 : bytes->second.size();
+    }
+    std::unique_ptr<ByteSource> openMap(const std::wstring& path) override {
+        if (!exists(path)) return nullptr;
+        const auto bytes = contents.find(capitals(path));
+        return std::make_unique<MemorySource>(bytes == contents.end() ? Bytes() : bytes->second);
+    }
+    bool removeFile(const std::wstring& path) override {
+        removed.push_back(path);
+        if (removable) otherFiles.erase(capitals(path));
+        return removable;
+    }
     std::optional<char32_t> readKey() override {
         if (keysRead == keys_.size()) return std::nullopt;
         return keys_[keysRead++];
     }
-    MapVerdict convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode) override {
+    void conversionsStart() override { log.push_back("start"); }
+    bool stopRequested() override { return stopAfter && conversions.size() >= *stopAfter; }
+    void conversionsEnd() override { log.push_back("end"); }
+    MapResult convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode) override {
         EXPECT_FALSE(exists(destination)) << ascii(destination) << " exists";
+        EXPECT_FALSE(stopRequested()) << "a conversion began after a stop";
         conversions.push_back({source, destination, mode});
-        otherFiles.insert(capitals(destination));
-        const auto verdict = verdicts.find(source);
-        const MapVerdict made = verdict == verdicts.end() ? MapVerdict{Message::Done} : verdict->second;
-        console_.message(made.message);
+        log.push_back("convert");
+        const auto result = results.find(source);
+        MapResult made = result == results.end() ? MapResult{{Message::Done, DestinationProblem::None,
+                                                              SourceProblem::None, NewMapFile::Created},
+                                                             {6, 3, 0}}
+                                                 : result->second;
+        if (stopWhileConverting && stopAfter && conversions.size() == *stopAfter) {
+            made.verdict = {Message::CanNotWrite, DestinationProblem::Interrupted, SourceProblem::None,
+                            NewMapFile::Created};
+        }
+        if (made.verdict.newMap == NewMapFile::Created) otherFiles.insert(capitals(destination));
         return made;
     }
 
 private:
-    Console& console_;
     std::u32string keys_;
 };
 
 DiskEntry file(const wchar_t* name) { return {name, DiskEntryKind::File}; }
 DiskEntry folder(const wchar_t* name) { return {name, DiskEntryKind::Folder}; }
 
+MapResult failed(Message message, DestinationProblem destination = DestinationProblem::None,
+                 NewMapFile made = NewMapFile::NotCreated, SourceProblem source = SourceProblem::None) {
+    return {{message, destination, source, made}, {}};
+}
+
+struct Drop {
+    std::string screen;
+    int status;
+};
+
+Drop runDrop(FakeHost& host, const std::vector<DroppedItem>& dropped, DropLanguage language = DropLanguage::English) {
+    CapturedOutput output;
+    Console console(output, FrameStyle::CodePage437);
+    const int status = runDroppedMaps(dropped, language, host, console);
+    return {output.text(), status};
+}
+
 const std::vector<DroppedItem> kDropped = {
-    {L"C:\\maps\\notes", DroppedKind::File},
-    {L"C:\\more", DroppedKind::Folder},
-    {L"C:\\empty", DroppedKind::Folder},
-    {L"C:\\maps\\castle.alm", DroppedKind::File},
-    {L"C:\\campaign", DroppedKind::Folder},
+    {L"C:\\maps\\notes", DiskEntryKind::File},
+    {L"C:\\more", DiskEntryKind::Folder},
+    {L"C:\\empty", DiskEntryKind::Folder},
+    {L"C:\\maps\\castle.alm", DiskEntryKind::File},
+    {L"C:\\campaign", DiskEntryKind::Folder},
 };
 
 void addFolders(FakeHost& host) {
@@ -257,8 +462,6 @@ void addFolders(FakeHost& host) {
     host.folders[L"C:\\campaign\\act 1"] = {file(L"level1.alm")};
 }
 
-std::string text(Message message) { return std::string(messageText(message)); }
-
 struct ScreenCase {
     const char* name;
     DropLanguage language;
@@ -267,18 +470,17 @@ struct ScreenCase {
 
 class DroppedMapsScreenTest : public ::testing::TestWithParam<ScreenCase> {};
 
-// Each map's outcome in the user's words after the tool's own messages, and
-// the failures named again at the end.
+// One line a map under its folder's path, what was counted, and advice once.
 TEST_P(DroppedMapsScreenTest, ListsAsksUntilAnsweredConvertsAndSaysWhatBecameOfEachMap) {
-    CapturedOutput output;
-    Console console(output, FrameStyle::CodePage437);
-    FakeHost host(console, U"x\r-\r");
+    FakeHost host(U"x\r-\r");
     addFolders(host);
-    host.verdicts[L"C:\\maps\\notes"] = {Message::NotAMap};
-    host.verdicts[L"C:\\more\\b.ALM"] = {Message::DestExists, DestinationProblem::FolderNotWritable};
-    const int status = runDroppedMaps(kDropped, GetParam().language, host, console);
+    host.contents[L"C:\\MAPS\\NOTES"] = Bytes(100, 0x20);
+    host.results[L"C:\\maps\\notes"] = failed(Message::NotAMap);
+    host.results[L"C:\\more\\b.ALM"] = failed(Message::DestExists, DestinationProblem::FolderNotWritable);
+    host.results[L"C:\\more\\a.alm"] = {{Message::Done}, {26, 1, 2}};
+    const Drop drop = runDrop(host, kDropped, GetParam().language);
 
-    EXPECT_EQ(output.text(), GetParam().screen);
+    EXPECT_EQ(drop.screen, GetParam().screen);
     const std::vector<Conversion> expected = {
         {L"C:\\maps\\castle.alm", L"C:\\maps\\castle1.alm", LevelMode::Lower},
         {L"C:\\maps\\notes", L"C:\\maps\\notes1.alm", LevelMode::Lower},
@@ -286,7 +488,7 @@ TEST_P(DroppedMapsScreenTest, ListsAsksUntilAnsweredConvertsAndSaysWhatBecameOfE
         {L"C:\\more\\b.ALM", L"C:\\more\\b1.ALM", LevelMode::Lower},
     };
     EXPECT_TRUE(host.conversions == expected);
-    EXPECT_EQ(status, kExitFailure);
+    EXPECT_EQ(drop.status, kExitFailure);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -294,152 +496,212 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn(std::vector<ScreenCase>{
         {"English", DropLanguage::English,
          "\nMaps to convert:\n"
-         "  C:\\maps\\castle.alm\n"
-         "  C:\\maps\\notes\n"
-         "  C:\\more\\a.alm\n"
-         "  C:\\more\\b.ALM\n"
-         "  C:\\empty: no maps (.alm) in this folder\n"
-         "  C:\\campaign: maps (.alm) only in its sub-folders\n"
+         "C:\\maps\n"
+         "  castle.alm\n"
+         "  notes\n"
+         "C:\\more\n"
+         "  a.alm\n"
+         "  b.ALM\n"
+         "C:\\empty: no maps (.alm) in this folder\n"
+         "C:\\campaign: maps (.alm) only in its sub-folders\n"
          "\nSub-folders are not searched: drop the folders that hold the maps.\n"
-         "\nRaise (+) or lower (-) every monster's level? Type + or - and Enter: x\n"
-         "\nRaise (+) or lower (-) every monster's level? Type + or - and Enter: -\n"
-         "\nC:\\maps\\castle.alm" + text(Message::Done) + "New map: castle1.alm\n"
-         "\nC:\\maps\\notes" + text(Message::NotAMap) + "Not converted: this file is not a map\n"
-         "\nC:\\more\\a.alm" + text(Message::Done) + "New map: a1.alm\n"
-         "\nC:\\more\\b.ALM" + text(Message::DestExists) + "Not converted: the folder cannot be written to: C:\\more\n"
+         "\nRaise (+) or lower (-) every monster's level? Type + or - and press Enter: x\n"
+         "\nRaise (+) or lower (-) every monster's level? Type + or - and press Enter: -\n"
+         "\n"
+         "C:\\maps\n"
+         "  castle.alm -> castle1.alm: 6 monsters one level down, 3 already at level 1\n"
+         "  notes: not converted, this file is not a map\n"
+         "C:\\more\n"
+         "  a.alm -> a1.alm: 26 monsters one level down, 1 already at level 1,\n"
+         "    2 unit records cut short (no closing mark)\n"
+         "  b.ALM: not converted, no permission to write to this folder\n"
          "\nMaps converted: 2 of 4.\n"
-         "Not converted:\n"
-         "  C:\\maps\\notes: this file is not a map\n"
-         "  C:\\more\\b.ALM: the folder cannot be written to: C:\\more\n"
-         "Programs may not write to folders under Program Files. Copy the maps to a\n"
-         "folder of your own, such as Documents, and drop them from there.\n"},
+         "\nThis program may not write to that folder: a CD, a write-protected memory\n"
+         "stick or a read-only share, say. Copy the maps to a folder of your own,\n"
+         "such as Documents, and drop them from there.\n"},
         {"Russian", DropLanguage::Russian,
          "\nКарты для преобразования:\n"
-         "  C:\\maps\\castle.alm\n"
-         "  C:\\maps\\notes\n"
-         "  C:\\more\\a.alm\n"
-         "  C:\\more\\b.ALM\n"
-         "  C:\\empty: в этой папке нет карт (.alm)\n"
-         "  C:\\campaign: карты (.alm) есть только во вложенных папках\n"
-         "\nВложенные папки не просматриваются: перетащите на программу сами\n"
-         "папки с картами.\n"
-         "\nПовысить (+) или понизить (-) уровни монстров? Введите + или - и Enter: x\n"
-         "\nПовысить (+) или понизить (-) уровни монстров? Введите + или - и Enter: -\n"
-         "\nC:\\maps\\castle.alm" + text(Message::Done) + "Новая карта: castle1.alm\n"
-         "\nC:\\maps\\notes" + text(Message::NotAMap) + "Не преобразована: этот файл не карта\n"
-         "\nC:\\more\\a.alm" + text(Message::Done) + "Новая карта: a1.alm\n"
-         "\nC:\\more\\b.ALM" + text(Message::DestExists) + "Не преобразована: в папку нельзя записывать: C:\\more\n"
+         "C:\\maps\n"
+         "  castle.alm\n"
+         "  notes\n"
+         "C:\\more\n"
+         "  a.alm\n"
+         "  b.ALM\n"
+         "C:\\empty: в этой папке нет карт (.alm)\n"
+         "C:\\campaign: карты (.alm) есть только во вложенных папках\n"
+         "\nВложенные папки не просматриваются: перетащите на программу сами папки\n"
+         "с картами.\n"
+         "\nПовысить (+) или понизить (-) уровень каждого монстра?\nВведите + или - и нажмите Enter: x\n"
+         "\nПовысить (+) или понизить (-) уровень каждого монстра?\nВведите + или - и нажмите Enter: -\n"
+         "\n"
+         "C:\\maps\n"
+         "  castle.alm -> castle1.alm: 6 монстров на уровень ниже, 3 уже на 1-м уровне\n"
+         "  notes: не преобразована, файл не является картой\n"
+         "C:\\more\n"
+         "  a.alm -> a1.alm: 26 монстров на уровень ниже, 1 уже на 1-м уровне,\n"
+         "    2 записи юнитов без завершающей метки\n"
+         "  b.ALM: не преобразована, нет права записи в эту папку\n"
          "\nПреобразовано карт: 2 из 4.\n"
-         "Не преобразованы:\n"
-         "  C:\\maps\\notes: этот файл не карта\n"
-         "  C:\\more\\b.ALM: в папку нельзя записывать: C:\\more\n"
-         "В папки внутри Program Files программам писать нельзя. Скопируйте карты\n"
+         "\nВ эту папку программе писать нельзя: например, это компакт-диск, флешка\n"
+         "с защитой от записи или общая папка только для чтения. Скопируйте карты\n"
          "в свою папку, например в Документы, и перетащите их оттуда.\n"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct OutcomeCase {
+struct EndingCase {
     const char* name;
     std::u32string keys;
-    MapVerdict verdict;  // of every map
+    MapResult result;  // of every map
     std::size_t conversions;
     std::string ending;
     int status;
 };
 
-class DroppedMapsOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
+class DroppedMapsEndingTest : public ::testing::TestWithParam<EndingCase> {};
 
-TEST_P(DroppedMapsOutcomeTest, StatusZeroOnlyWhenEveryMapIsDone) {
-    const OutcomeCase& c = GetParam();
-    CapturedOutput output;
-    Console console(output, FrameStyle::CodePage437);
-    FakeHost host(console, c.keys);
+TEST_P(DroppedMapsEndingTest, StatusZeroOnlyWhenEveryMapIsConverted) {
+    const EndingCase& c = GetParam();
+    FakeHost host(c.keys);
     host.folders[L"C:\\maps"] = {file(L"a.alm"), file(L"b.alm")};
-    for (const wchar_t* map : {L"C:\\maps\\a.alm", L"C:\\maps\\b.alm"}) host.verdicts[map] = c.verdict;
-    EXPECT_EQ(runDroppedMaps({{L"C:\\maps", DroppedKind::Folder}}, DropLanguage::English, host, console), c.status);
+    for (const wchar_t* map : {L"C:\\maps\\a.alm", L"C:\\maps\\b.alm"}) host.results[map] = c.result;
+    const Drop drop = runDrop(host, {{L"C:\\maps", DiskEntryKind::Folder}});
+    EXPECT_EQ(drop.status, c.status);
     EXPECT_EQ(host.conversions.size(), c.conversions);
-    ASSERT_GE(output.text().size(), c.ending.size());
-    EXPECT_EQ(output.text().substr(output.text().size() - c.ending.size()), c.ending);
+    EXPECT_TRUE(drop.screen.ends_with(c.ending)) << drop.screen;
 }
 
-const std::string kQuestion = "\nRaise (+) or lower (-) every monster's level? Type + or - and Enter: ";
+const std::string kQuestion = "\nRaise (+) or lower (-) every monster's level? Type + or - and press Enter: ";
 
 INSTANTIATE_TEST_SUITE_P(
-    Outcomes, DroppedMapsOutcomeTest,
-    ::testing::ValuesIn(std::vector<OutcomeCase>{
-        {"EveryMapDone", U"+\r", {Message::Done}, 2, "New map: b1.alm\n\nMaps converted: 2 of 2.\n", kExitSuccess},
+    Endings, DroppedMapsEndingTest,
+    ::testing::ValuesIn(std::vector<EndingCase>{
+        {"EveryMapDone", U"+\r", {{Message::Done}, {1, 0, 0}}, 2,
+         "  b.alm -> b1.alm: 1 monster one level up\n\nMaps converted: 2 of 2.\n", kExitSuccess},
         // A copy without a units section is not a converted map.
-        {"NoUnitsSection", U"+\r", {Message::NoChanges}, 2,
-         "No units section in this map, nothing changed. Copy: b1.alm\n"
-         "\nMaps converted: 0 of 2.\nNot converted:\n"
-         "  C:\\maps\\a.alm: no units section, copied unchanged to a1.alm\n"
-         "  C:\\maps\\b.alm: no units section, copied unchanged to b1.alm\n",
+        {"NoUnitsSection", U"+\r", {{Message::NoChanges}, {}}, 2,
+         "  b.alm -> b1.alm: no units section found, copied unchanged\n\nMaps converted: 0 of 2.\n", kExitFailure},
+        {"DiskFullAtCreate", U"+\r", failed(Message::DestExists, DestinationProblem::DiskFull), 2,
+         "  b.alm: not converted, the disk is full\n\nMaps converted: 0 of 2.\n"
+         "\nFree some space on the disk, or copy the maps to another disk and drop\nthem from there.\n",
          kExitFailure},
-        {"DiskFullAtCreate", U"+\r", {Message::DestExists, DestinationProblem::DiskFull}, 2,
-         "Not converted: the disk is full; the new map b1.alm is incomplete: delete it\n\nMaps converted: 0 of 2.\n"
-         "Not converted:\n"
-         "  C:\\maps\\a.alm: the disk is full; the new map a1.alm is incomplete: delete it\n"
-         "  C:\\maps\\b.alm: the disk is full; the new map b1.alm is incomplete: delete it\n",
+        {"HeldOpen", U"-\r", failed(Message::NoSource, DestinationProblem::None, NewMapFile::NotCreated,
+                                    SourceProblem::InUse),
+         2,
+         "  b.alm: not converted, another program has it open\n\nMaps converted: 0 of 2.\n"
+         "\nClose the program that has the map open (the map editor, say), then drop\nthe map again.\n",
          kExitFailure},
-        {"Escape", U"\x1b", {Message::Done}, 0, kQuestion + "\n\nNothing was converted.\n", kExitFailure},
-        {"EmptyLine", U"\r", {Message::Done}, 0, "\n\nNothing was converted.\n", kExitFailure},
-        {"EndOfInput", U"+", {Message::Done}, 0, "+\n\nNothing was converted.\n", kExitFailure},
+        {"Escape", U"\x1b", {{Message::Done}, {}}, 0, kQuestion + "\n\nNothing was converted.\n", kExitFailure},
+        {"EmptyLine", U"\r", {{Message::Done}, {}}, 0, "\n\nNothing was converted.\n", kExitFailure},
+        {"EndOfInput", U"+", {{Message::Done}, {}}, 0, "+\n\nNothing was converted.\n", kExitFailure},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct ProblemCase {
-    const char* name;
-    MapVerdict verdict;
-    MapProblem problem;
-    std::string english;
-};
-
-class MapProblemTest : public ::testing::TestWithParam<ProblemCase> {};
-
-// The tool says "Destination file already exists." for any destination that
-// cannot be made; the drop mode says why.
-TEST_P(MapProblemTest, TheReasonAPlayerCanActOn) {
-    const ProblemCase& c = GetParam();
-    EXPECT_EQ(problemOf(c.verdict), c.problem);
-    EXPECT_EQ(problemText(c.problem, DropLanguage::English, L"C:\\Games\\Maps\\castle.alm",
-                          L"C:\\Games\\Maps\\castle1.alm"),
-              c.english);
+// A new map that was begun and not finished is removed, and the line says
+// so; one that could not be removed is named to be deleted.
+TEST(UnfinishedNewMapTest, RemovedWhereThisRunMadeIt) {
+    for (const bool removable : {true, false}) {
+        FakeHost host(U"+\r");
+        host.removable = removable;
+        host.folders[L"C:\\m"] = {file(L"a.alm"), file(L"b.alm"), file(L"c.alm")};
+        host.results[L"C:\\m\\a.alm"] =
+            failed(Message::CanNotWrite, DestinationProblem::DiskFull, NewMapFile::Created);
+        host.results[L"C:\\m\\b.alm"] = failed(Message::CanNotRead, DestinationProblem::None, NewMapFile::Created);
+        host.results[L"C:\\m\\c.alm"] = failed(Message::CanNotRead);
+        const Drop drop = runDrop(host, {{L"C:\\m", DiskEntryKind::Folder}});
+        const std::vector<std::wstring> expected = {L"C:\\m\\a1.alm", L"C:\\m\\b1.alm"};
+        EXPECT_TRUE(host.removed == expected);
+        const std::string report = drop.screen.substr(drop.screen.rfind(kQuestion) + kQuestion.size());
+        EXPECT_EQ(report, removable
+                              ? "+\n\nC:\\m\n"
+                                "  a.alm: not converted, the disk is full, the unfinished new map was removed\n"
+                                "  b.alm: not converted, it could not be read to its end,\n"
+                                "    the unfinished new map was removed\n"
+                                "  c.alm: not converted, it could not be read to its end\n"
+                                "\nMaps converted: 0 of 3.\n"
+                                "\nFree some space on the disk, or copy the maps to another disk and drop\n"
+                                "them from there.\n"
+                              : "+\n\nC:\\m\n"
+                                "  a.alm: not converted, the disk is full, delete the unfinished a1.alm\n"
+                                "  b.alm: not converted, it could not be read to its end,\n"
+                                "    delete the unfinished b1.alm\n"
+                                "  c.alm: not converted, it could not be read to its end\n"
+                                "\nMaps converted: 0 of 3.\n"
+                                "\nFree some space on the disk, or copy the maps to another disk and drop\n"
+                                "them from there.\n");
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Verdicts, MapProblemTest,
-    ::testing::ValuesIn(std::vector<ProblemCase>{
-        {"Done", {Message::Done}, MapProblem::None, ""},
-        {"NoChanges", {Message::NoChanges}, MapProblem::NoUnitsSection, "no units section, copied unchanged to castle1.alm"},
-        {"NotAMap", {Message::NotAMap}, MapProblem::NotAMap, "this file is not a map"},
-        {"NotSupported", {Message::NotSupported}, MapProblem::NotSupported, "this map's format is not supported"},
-        {"NoSource", {Message::NoSource}, MapProblem::CanNotOpen,
-         "the map could not be opened (moved, deleted, or not readable)"},
-        {"CanNotRead", {Message::CanNotRead}, MapProblem::CanNotRead, "the map could not be read to its end"},
-        {"Taken", {Message::DestExists, DestinationProblem::Exists}, MapProblem::NameTaken,
-         "the name castle1.alm was taken meanwhile"},
-        {"NotWritable", {Message::DestExists, DestinationProblem::FolderNotWritable}, MapProblem::FolderNotWritable,
-         "the folder cannot be written to: C:\\Games\\Maps"},
-        {"FullAtCreate", {Message::DestExists, DestinationProblem::DiskFull}, MapProblem::DiskFull,
-         "the disk is full; the new map castle1.alm is incomplete: delete it"},
-        {"FolderGone", {Message::DestExists, DestinationProblem::FolderMissing}, MapProblem::FolderMissing,
-         "the folder is no longer there: C:\\Games\\Maps"},
-        {"OtherAtCreate", {Message::DestExists, DestinationProblem::Other}, MapProblem::CanNotCreate,
-         "the new map castle1.alm could not be made"},
-        {"FullWhileWriting", {Message::CanNotWrite, DestinationProblem::DiskFull}, MapProblem::DiskFull,
-         "the disk is full; the new map castle1.alm is incomplete: delete it"},
-        {"OtherWhileWriting", {Message::CanNotWrite, DestinationProblem::Other}, MapProblem::Incomplete,
-         "the new map castle1.alm was not written in full: delete it"},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
+TEST(NotWritableTest, TheProgramFilesAdviceOnlyUnderProgramFiles) {
+    FakeHost host(U"+\r");
+    host.programFiles = {L"C:\\Program Files", L"C:\\Program Files (x86)"};
+    host.folders[L"C:\\Program Files (x86)\\Allods 2\\Maps"] = {file(L"a.alm")};
+    host.folders[L"C:\\Program Files Old"] = {file(L"b.alm")};
+    for (const wchar_t* map : {L"C:\\Program Files (x86)\\Allods 2\\Maps\\a.alm", L"C:\\Program Files Old\\b.alm"}) {
+        host.results[map] = failed(Message::DestExists, DestinationProblem::FolderNotWritable);
+    }
+    const std::string programFiles(dropText(DropText::ProgramFilesAdvice, DropLanguage::English));
+    const std::string other(dropText(DropText::NotWritableAdvice, DropLanguage::English));
+    // Each folder alone, then both: the advice of each, once.
+    const Drop inProgramFiles = runDrop(host, {{L"C:\\Program Files (x86)\\Allods 2\\Maps", DiskEntryKind::Folder}});
+    EXPECT_TRUE(inProgramFiles.screen.ends_with("\n" + programFiles)) << inProgramFiles.screen;
+    host.keysRead = 0;
+    const Drop elsewhere = runDrop(host, {{L"C:\\Program Files Old", DiskEntryKind::Folder}});
+    EXPECT_TRUE(elsewhere.screen.ends_with("of 1.\n\n" + other)) << elsewhere.screen;
+    host.keysRead = 0;
+    const Drop both = runDrop(host, {{L"C:\\Program Files (x86)\\Allods 2\\Maps", DiskEntryKind::Folder},
+                                     {L"C:\\Program Files Old", DiskEntryKind::Folder}});
+    EXPECT_TRUE(both.screen.ends_with("of 2.\n\n" + programFiles + "\n" + other)) << both.screen;
+}
 
-TEST(DestinationProblemTest, FromWhatTheSystemSaid) {
-    EXPECT_EQ(destinationProblemFor(EEXIST), DestinationProblem::Exists);
-    EXPECT_EQ(destinationProblemFor(EACCES), DestinationProblem::FolderNotWritable);
-    EXPECT_EQ(destinationProblemFor(EROFS), DestinationProblem::FolderNotWritable);
-    EXPECT_EQ(destinationProblemFor(ENOSPC), DestinationProblem::DiskFull);
-    EXPECT_EQ(destinationProblemFor(ENOENT), DestinationProblem::FolderMissing);
-    EXPECT_EQ(destinationProblemFor(EIO), DestinationProblem::Other);
+TEST(EmptyFileTest, ANotAMapOfNoBytesIsAnEmptyFile) {
+    FakeHost host(U"+\r");
+    host.folders[L"C:\\m"] = {file(L"a.alm"), file(L"b.alm")};
+    host.contents[L"C:\\M\\B.ALM"] = Bytes(5, 0x20);
+    for (const wchar_t* map : {L"C:\\m\\a.alm", L"C:\\m\\b.alm"}) host.results[map] = failed(Message::NotAMap);
+    const Drop drop = runDrop(host, {{L"C:\\m", DiskEntryKind::Folder}});
+    EXPECT_NE(drop.screen.find("  a.alm: not converted, an empty file\n  b.alm: not converted, this file is not a map\n"),
+              std::string::npos)
+        << drop.screen;
+}
+
+// Ctrl+C, Ctrl+Break or a closed window stop the run after the map at hand:
+// the maps after it are not started, and the screen says which.
+TEST(StopTest, TheMapsAfterTheStopAreNotStarted) {
+    for (const bool whileConverting : {false, true}) {
+        FakeHost host(U"+\r");
+        host.folders[L"C:\\m"] = {file(L"a.alm"), file(L"b.alm"), file(L"c.alm")};
+        host.stopAfter = 2;
+        host.stopWhileConverting = whileConverting;
+        const Drop drop = runDrop(host, {{L"C:\\m", DiskEntryKind::Folder}});
+        EXPECT_EQ(host.conversions.size(), 2u);
+        const std::vector<std::string> log = {"start", "convert", "convert", "end"};
+        EXPECT_EQ(host.log, log);
+        const std::string report = drop.screen.substr(drop.screen.rfind(kQuestion) + kQuestion.size());
+        EXPECT_EQ(report, std::string("+\n\nC:\\m\n  a.alm -> a1.alm: 6 monsters one level up, 3 already at level 4\n") +
+                              (whileConverting
+                                   ? "  b.alm: not converted, the run was stopped, the unfinished new map was removed\n"
+                                   : "  b.alm -> b1.alm: 6 monsters one level up, 3 already at level 4\n") +
+                              "\nMaps converted: " + (whileConverting ? "1" : "2") + " of 3.\n"
+                              "Stopped: the map after b.alm was not started\n"
+                              "Drop the same maps again to convert them: those made now will be left out.\n");
+        EXPECT_EQ(drop.status, kExitFailure);
+        EXPECT_EQ(host.removed.size(), whileConverting ? 1u : 0u);
+    }
+}
+
+// Past a screenful, the failures are named again at the end.
+TEST(LongRunTest, TheFailuresAgainAfterTheCount) {
+    FakeHost host(U"+\r");
+    for (int i = 1; i <= 25; ++i) {
+        const std::wstring name = L"m" + std::to_wstring(i) + L".alm";
+        host.folders[L"C:\\m"].push_back({name, DiskEntryKind::File});
+    }
+    host.results[L"C:\\m\\m7.alm"] = failed(Message::NotAMap);
+    host.contents[L"C:\\M\\M7.ALM"] = Bytes(50, 0x20);
+    const Drop drop = runDrop(host, {{L"C:\\m", DiskEntryKind::Folder}});
+    EXPECT_TRUE(drop.screen.ends_with(
+        "\nMaps converted: 24 of 25.\nNot converted:\nC:\\m\n  m7.alm: not converted, this file is not a map\n"))
+        << drop.screen;
 }
 
 struct NamingCase {
@@ -453,12 +715,10 @@ class NewMapNameTest : public ::testing::TestWithParam<NamingCase> {};
 
 TEST_P(NewMapNameTest, NeverOneThatExistsOrIsAMapOfTheDropOrGivenTwice) {
     const NamingCase& c = GetParam();
-    CapturedOutput output;
-    Console console(output, FrameStyle::CodePage437);
-    FakeHost host(console, U"+\r");
+    FakeHost host(U"+\r");
     for (const std::wstring& map : c.maps) host.folders[L"C:\\m"].push_back({map, DiskEntryKind::File});
     for (const std::wstring& other : c.otherFiles) host.otherFiles.insert(capitals(L"C:\\m\\" + other));
-    runDroppedMaps({{L"C:\\m", DroppedKind::Folder}}, DropLanguage::English, host, console);
+    runDrop(host, {{L"C:\\m", DiskEntryKind::Folder}});
     std::vector<std::string> made, expected;
     for (const Conversion& conversion : host.conversions) made.push_back(ascii(nameOf(conversion.destination)));
     for (const std::wstring& name : c.newMaps) expected.push_back(ascii(name));
@@ -480,21 +740,17 @@ INSTANTIATE_TEST_SUITE_P(
         {"TakenOnDisk", {L"castle.alm"}, {L"castle1.alm"}, {L"castle1 (2).alm"}},
         {"TakenTwiceOnDisk", {L"castle.alm"}, {L"castle1.alm", L"castle1 (2).alm"}, {L"castle1 (3).alm"}},
         {"TakenInOtherCase", {L"castle.alm"}, {L"CASTLE1.ALM"}, {L"castle1 (2).alm"}},
-        {"TwinOfAMapOfTheDrop", {L"castle.alm", L"castle1.alm"}, {L"castle11.alm"},
-         {L"castle1 (2).alm", L"castle11 (2).alm"}},
         {"TwoMapsWouldGetOneName", {L"castle.alm", L"castle.ALM.alm"}, {}, {L"castle1.alm", L"castle.ALM1.alm"}},
+        {"OnlyAnExtension", {L".alm"}, {}, {L"map1.alm"}},
         {"CyrillicTakenInOtherCase", {L"\u0417\u0430\u043C\u043E\u043A.alm"}, {L"\u0417\u0410\u041C\u041E\u041A1.alm"},
          {L"\u0417\u0430\u043C\u043E\u043A1 (2).alm"}},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NewMapNameTest, AMapWithoutExtensionAndOneWithShareNoName) {
-    CapturedOutput output;
-    Console console(output, FrameStyle::CodePage437);
-    FakeHost host(console, U"+\r");
+    FakeHost host(U"+\r");
     host.folders[L"C:\\m"] = {file(L"castle"), file(L"castle.alm")};
-    runDroppedMaps({{L"C:\\m\\castle", DroppedKind::File}, {L"C:\\m\\castle.alm", DroppedKind::File}},
-                   DropLanguage::English, host, console);
+    runDrop(host, {{L"C:\\m\\castle", DiskEntryKind::File}, {L"C:\\m\\castle.alm", DiskEntryKind::File}});
     const std::vector<Conversion> expected = {
         {L"C:\\m\\castle", L"C:\\m\\castle1.alm", LevelMode::Raise},
         {L"C:\\m\\castle.alm", L"C:\\m\\castle1 (2).alm", LevelMode::Raise},
@@ -510,138 +766,160 @@ struct OnceCase {
 
 class EachMapOnceTest : public ::testing::TestWithParam<OnceCase> {};
 
-TEST_P(EachMapOnceTest, AFileNamedTwiceIsListedAndConvertedOnce) {
-    CapturedOutput output;
-    Console console(output, FrameStyle::CodePage437);
-    FakeHost host(console, U"+\r");
+TEST_P(EachMapOnceTest, AFileReachedTwiceIsListedAndConvertedOnce) {
+    FakeHost host(U"+\r");
     host.folders[L"C:\\m"] = {file(L"Castle.alm"), file(L"\u041A\u0430\u0440\u0442\u0430.alm")};
+    host.folders[L"X:\\"] = {file(L"Castle.alm")};
     host.fullPaths[L"castle.alm"] = L"C:\\m\\castle.alm";
-    EXPECT_EQ(runDroppedMaps(GetParam().dropped, DropLanguage::English, host, console), kExitSuccess);
+    // X: is the folder C:\m by subst: one file under two names.
+    host.ids[L"C:\\M\\CASTLE.ALM"] = host.ids[L"X:\\CASTLE.ALM"] = FileId{0x1234, 77};
+    const Drop drop = runDrop(host, GetParam().dropped);
+    EXPECT_EQ(drop.status, kExitSuccess);
     std::vector<std::string> sources, expected;
     for (const Conversion& conversion : host.conversions) sources.push_back(ascii(conversion.source));
     for (const std::wstring& source : GetParam().converted) expected.push_back(ascii(source));
     EXPECT_EQ(sources, expected);
-    EXPECT_NE(output.text().find("Maps converted: " + std::to_string(expected.size()) + " of " +
-                                 std::to_string(expected.size()) + ".\n"),
+    EXPECT_NE(drop.screen.find("Maps converted: " + std::to_string(expected.size()) + " of " +
+                               std::to_string(expected.size()) + ".\n"),
               std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Drops, EachMapOnceTest,
     ::testing::ValuesIn(std::vector<OnceCase>{
-        {"DroppedTwice", {{L"C:\\m\\Castle.alm", DroppedKind::File}, {L"C:\\m\\Castle.alm", DroppedKind::File}},
+        {"DroppedTwice", {{L"C:\\m\\Castle.alm", DiskEntryKind::File}, {L"C:\\m\\Castle.alm", DiskEntryKind::File}},
          {L"C:\\m\\Castle.alm"}},
-        {"WithItsFolder", {{L"C:\\m\\Castle.alm", DroppedKind::File}, {L"C:\\m", DroppedKind::Folder}},
+        {"WithItsFolder", {{L"C:\\m\\Castle.alm", DiskEntryKind::File}, {L"C:\\m", DiskEntryKind::Folder}},
          {L"C:\\m\\Castle.alm", L"C:\\m\\\u041A\u0430\u0440\u0442\u0430.alm"}},
-        {"InOtherCase", {{L"C:\\m\\Castle.alm", DroppedKind::File}, {L"c:\\M\\castle.ALM", DroppedKind::File}},
+        {"InOtherCase", {{L"C:\\m\\Castle.alm", DiskEntryKind::File}, {L"c:\\M\\castle.ALM", DiskEntryKind::File}},
          {L"C:\\m\\Castle.alm"}},
         {"CyrillicInOtherCase",
-         {{L"C:\\m\\\u041A\u0430\u0440\u0442\u0430.alm", DroppedKind::File},
-          {L"C:\\m\\\u043A\u0430\u0440\u0442\u0430.alm", DroppedKind::File}},
+         {{L"C:\\m\\\u041A\u0430\u0440\u0442\u0430.alm", DiskEntryKind::File},
+          {L"C:\\m\\\u043A\u0430\u0440\u0442\u0430.alm", DiskEntryKind::File}},
          {L"C:\\m\\\u041A\u0430\u0440\u0442\u0430.alm"}},
-        {"ByAnotherPath", {{L"C:\\m\\castle.alm", DroppedKind::File}, {L"castle.alm", DroppedKind::File}},
+        {"ByAnotherPath", {{L"C:\\m\\castle.alm", DiskEntryKind::File}, {L"castle.alm", DiskEntryKind::File}},
          {L"C:\\m\\castle.alm"}},
+        {"ByASubstDrive", {{L"C:\\m\\Castle.alm", DiskEntryKind::File}, {L"X:\\", DiskEntryKind::Folder}},
+         {L"C:\\m\\Castle.alm"}},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DroppedMapsOrderTest, EachFolderAsExplorerShowsIt) {
-    CapturedOutput output;
-    Console console(output, FrameStyle::CodePage437);
-    FakeHost host(console, U"");
+    FakeHost host(U"");
     host.folders[L"C:\\m"] = {file(L"map10.alm"), file(L"map2.alm"), file(L"\u0431.alm"), file(L"\u0410.alm"),
                               file(L"map1.alm")};
-    runDroppedMaps({{L"C:\\z.alm", DroppedKind::File}, {L"C:\\m", DroppedKind::Folder}}, DropLanguage::English, host,
-                   console);
-    EXPECT_EQ(output.text().substr(0, output.text().find("\n\n", 1)),
-              "\nMaps to convert:\n  C:\\z.alm\n  C:\\m\\map1.alm\n  C:\\m\\map2.alm\n  C:\\m\\map10.alm\n"
-              "  C:\\m\\\u0410.alm\n  C:\\m\\\u0431.alm");
+    const Drop drop = runDrop(host, {{L"C:\\z.alm", DiskEntryKind::File}, {L"C:\\m", DiskEntryKind::Folder}});
+    EXPECT_EQ(drop.screen.substr(0, drop.screen.find("\n\n", 1)),
+              "\nMaps to convert:\nC:\\\n  z.alm\nC:\\m\n  map1.alm\n  map2.alm\n  map10.alm\n"
+              "  \u0410.alm\n  \u0431.alm");
+}
+
+// A folder dropped again holds the maps made from its maps the first time,
+// under the names they were given: they are listed as such and left out.
+TEST(EarlierResultTest, AMapMadeFromAnotherOfTheDropIsLeftOut) {
+    FakeHost host(U"+\r");
+    host.folders[L"C:\\m"] = {file(L"castle.alm"), file(L"castle1.alm"), file(L"castle11.alm"),
+                              file(L"castle1 (2).alm"), file(L"cross.alm"), file(L"cross1.alm")};
+    host.contents[L"C:\\M\\CASTLE.ALM"] = sampleMap();
+    host.contents[L"C:\\M\\CASTLE1.ALM"] = sampleConverted(LevelMode::Raise);
+    host.contents[L"C:\\M\\CASTLE11.ALM"] = raisedTwice();                   // made from castle1.alm
+    host.contents[L"C:\\M\\CASTLE1 (2).ALM"] = sampleConverted(LevelMode::Lower);
+    host.contents[L"C:\\M\\CROSS.ALM"] = sampleMap();
+    // Made once, then changed in the map editor: a map again.
+    host.contents[L"C:\\M\\CROSS1.ALM"] = edited(sampleConverted(LevelMode::Raise), 100);
+    const Drop drop = runDrop(host, {{L"C:\\m", DiskEntryKind::Folder}});
+    EXPECT_EQ(drop.screen.substr(0, drop.screen.find(kQuestion)),
+              "\nMaps to convert:\nC:\\m\n"
+              "  castle.alm\n"
+              "  castle1 (2).alm: made earlier from castle.alm, left out\n"
+              "  castle1.alm: made earlier from castle.alm, left out\n"
+              "  castle11.alm: made earlier from castle1.alm, left out\n"
+              "  cross.alm\n"
+              "  cross1.alm\n"
+              "\nMaps this program made earlier from other maps of the list are left out.\n"
+              "To convert one of them again, drop it on its own.\n");
+    std::vector<std::string> sources;
+    for (const Conversion& conversion : host.conversions) sources.push_back(ascii(nameOf(conversion.source)));
+    EXPECT_EQ(sources, (std::vector<std::string>{"castle.alm", "cross.alm", "cross1.alm"}));
+    EXPECT_TRUE(drop.screen.ends_with("\nMaps converted: 3 of 3.\n"));
+    EXPECT_EQ(drop.status, kExitSuccess);
+}
+
+TEST(EarlierResultTest, NamesAloneNeverDecide) {
+    // map11.alm could be map1.alm's new map by its name, and is a map of its own.
+    FakeHost host(U"+\r");
+    for (int i = 1; i <= 12; ++i) {
+        const std::wstring name = L"map" + std::to_wstring(i) + L".alm";
+        host.folders[L"C:\\m"].push_back({name, DiskEntryKind::File});
+        Bytes bytes = sampleMap();
+        bytes[30] = static_cast<Byte>(i);  // each map its own
+        host.contents[capitals(L"C:\\m\\" + name)] = bytes;
+    }
+    runDrop(host, {{L"C:\\m", DiskEntryKind::Folder}});
+    EXPECT_EQ(host.conversions.size(), 12u);
+}
+
+TEST(EarlierResultTest, DroppedOnItsOwnItIsConverted) {
+    FakeHost host(U"+\r");
+    host.folders[L"C:\\m"] = {file(L"castle.alm"), file(L"castle1.alm")};
+    host.contents[L"C:\\M\\CASTLE.ALM"] = sampleMap();
+    host.contents[L"C:\\M\\CASTLE1.ALM"] = sampleConverted(LevelMode::Raise);
+    runDrop(host, {{L"C:\\m\\castle1.alm", DiskEntryKind::File}});
+    const std::vector<Conversion> expected = {{L"C:\\m\\castle1.alm", L"C:\\m\\castle11.alm", LevelMode::Raise}};
+    EXPECT_TRUE(host.conversions == expected);
 }
 
 const std::wstring kTemporary = L"C:\\Users\\anna\\AppData\\Local\\Temp\\";
 
 TEST(TemporaryFolderTest, AMapFromAnOpenedArchiveIsListedWithTheReasonAndNotConverted) {
-    CapturedOutput output;
-    Console console(output, FrameStyle::CodePage437);
-    FakeHost host(console, U"+\r");
+    FakeHost host(U"+\r");
     host.temporary = kTemporary;
     const std::wstring inArchive = kTemporary + L"Temp1_maps.zip\\castle.alm";
     // Only under the folder: a name that merely begins the same is elsewhere.
     const std::wstring beside = L"C:\\Users\\anna\\AppData\\Local\\Temporary\\castle.alm";
-    runDroppedMaps({{inArchive, DroppedKind::File}, {beside, DroppedKind::File}}, DropLanguage::English, host, console);
+    const Drop drop = runDrop(host, {{inArchive, DiskEntryKind::File}, {beside, DiskEntryKind::File}});
     const std::vector<Conversion> expected = {{beside, L"C:\\Users\\anna\\AppData\\Local\\Temporary\\castle1.alm",
                                                LevelMode::Raise}};
     EXPECT_TRUE(host.conversions == expected);
-    const std::string in = "C:\\Users\\anna\\AppData\\Local\\Temp\\Temp1_maps.zip\\castle.alm";
-    EXPECT_EQ(output.text().substr(0, output.text().find(kQuestion)),
-              "\nMaps to convert:\n  " + in + ": in a temporary folder, not converted\n"
-              "  C:\\Users\\anna\\AppData\\Local\\Temporary\\castle.alm\n"
+    EXPECT_EQ(drop.screen.substr(0, drop.screen.find(kQuestion)),
+              "\nMaps to convert:\n"
+              "C:\\Users\\anna\\AppData\\Local\\Temp\\Temp1_maps.zip\n"
+              "  castle.alm: in a temporary folder, will not be converted\n"
+              "C:\\Users\\anna\\AppData\\Local\\Temporary\n"
+              "  castle.alm\n"
               "\nMaps in a temporary folder were opened straight from an archive, and new\n"
               "maps there would be lost. Extract the archive first (\"Extract All\"), then\n"
-              "drop the maps from the folder it makes.\n");
-    const std::string ending = "\nMaps converted: 1 of 2.\nNot converted:\n  " + in +
-                               ": in a temporary folder (opened straight from an archive)\n";
-    EXPECT_EQ(output.text().substr(output.text().size() - std::min(output.text().size(), ending.size())), ending);
+              "drop the maps from the extracted folder.\n");
+    EXPECT_TRUE(drop.screen.ends_with(
+        "+\n\nC:\\Users\\anna\\AppData\\Local\\Temp\\Temp1_maps.zip\n"
+        "  castle.alm: not converted,\n"
+        "    it is in a temporary folder (opened straight from an archive)\n"
+        "C:\\Users\\anna\\AppData\\Local\\Temporary\n"
+        "  castle.alm -> castle1.alm: 6 monsters one level up, 3 already at level 4\n"
+        "\nMaps converted: 1 of 2.\n"))
+        << drop.screen;
+    EXPECT_EQ(drop.status, kExitFailure);
 }
 
-TEST(TemporaryFolderTest, OnlyMapsFromArchivesAskNothing) {
-    CapturedOutput output;
-    Console console(output, FrameStyle::CodePage437);
-    FakeHost host(console, U"+\r");
-    host.temporary = kTemporary;
-    EXPECT_EQ(runDroppedMaps({{kTemporary + L"castle.alm", DroppedKind::File}}, DropLanguage::English, host, console),
-              kExitFailure);
-    EXPECT_TRUE(host.conversions.empty());
-    EXPECT_EQ(host.keysRead, 0u);
-    EXPECT_TRUE(output.text().ends_with("\nThere are no maps to convert.\n"));
-}
-
-TEST(DroppedMapsTest, OnlyFoldersWithoutMapsAskNothing) {
-    CapturedOutput output;
-    Console console(output, FrameStyle::CodePage437);
-    FakeHost host(console, U"+\r");
-    addFolders(host);
-    const int status = runDroppedMaps({{L"C:\\empty", DroppedKind::Folder}}, DropLanguage::Russian, host, console);
-    EXPECT_EQ(output.text(),
+// "There are no maps" only where none was listed.
+TEST(NothingToAskTest, NoMapsOrNoneThatCanBeConverted) {
+    FakeHost empty(U"+\r");
+    addFolders(empty);
+    const Drop none = runDrop(empty, {{L"C:\\empty", DiskEntryKind::Folder}}, DropLanguage::Russian);
+    EXPECT_EQ(none.screen,
               "\nКарты для преобразования:\n"
-              "  C:\\empty: в этой папке нет карт (.alm)\n"
-              "\nПреобразовывать нечего: карт нет.\n");
-    EXPECT_TRUE(host.conversions.empty());
-    EXPECT_EQ(host.keysRead, 0u);
-    EXPECT_EQ(status, kExitFailure);
-}
+              "C:\\empty: в этой папке нет карт (.alm)\n"
+              "\nКарт для преобразования нет.\n");
+    EXPECT_EQ(none.status, kExitFailure);
 
-// Code page 437's raster font has ASCII and no Cyrillic; 866's has both, and
-// neither has typographic quotes or dashes.
-bool rasterFontHas(char32_t c, DropLanguage language) {
-    if (c >= 0x20 && c < 0x7F) return true;
-    return language == DropLanguage::Russian && ((c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451);
-}
-
-TEST(DropTextTest, EveryLineFitsAConsoleAndItsRasterFont) {
-    for (DropLanguage language : {DropLanguage::English, DropLanguage::Russian}) {
-        for (int t = 0; t <= static_cast<int>(DropText::PressEnter); ++t) {
-            const std::string_view utf8 = dropText(static_cast<DropText>(t), language);
-            ASSERT_FALSE(utf8.empty()) << t;
-            std::u32string line;
-            for (std::size_t i = 0; i < utf8.size();) {
-                const auto lead = static_cast<unsigned char>(utf8[i]);
-                char32_t c = lead;
-                if (lead >= 0xC0) {
-                    c = ((lead & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
-                    i += 2;
-                } else {
-                    i += 1;
-                }
-                if (c == U'\n') {
-                    line.clear();
-                    continue;
-                }
-                EXPECT_TRUE(rasterFontHas(c, language)) << "text " << t << ": U+" << std::hex << static_cast<unsigned>(c);
-                line += c;
-                // The question leaves room for the answer.
-                EXPECT_LE(line.size(), 76u) << "text " << t;
-            }
-        }
+    FakeHost archived(U"+\r");
+    archived.temporary = kTemporary;
+    const Drop refused = runDrop(archived, {{kTemporary + L"castle.alm", DiskEntryKind::File}});
+    EXPECT_TRUE(refused.screen.ends_with("\nNone of the listed maps can be converted.\n")) << refused.screen;
+    EXPECT_EQ(refused.status, kExitFailure);
+    for (const FakeHost* host : {&empty, &archived}) {
+        EXPECT_TRUE(host->conversions.empty());
+        EXPECT_EQ(host->keysRead, 0u);
     }
 }
 

@@ -241,9 +241,11 @@ TEST_P(MapVerdictTest, FromTheConversionItself) {
 INSTANTIATE_TEST_SUITE_P(
     Verdicts, MapVerdictTest,
     ::testing::ValuesIn(std::vector<VerdictCase>{
-        {"Done", false, CreatedFileClose::Succeeds, {Message::Done}},
+        {"Done", false, CreatedFileClose::Succeeds,
+         {Message::Done, DestinationProblem::None, SourceProblem::None, NewMapFile::Created}},
         {"DestinationTaken", true, CreatedFileClose::Succeeds, {Message::DestExists, DestinationProblem::Exists}},
-        {"CloseFails", false, CreatedFileClose::Fails, {Message::CanNotWrite, DestinationProblem::Other}},
+        {"CloseFails", false, CreatedFileClose::Fails,
+         {Message::CanNotWrite, DestinationProblem::Other, SourceProblem::None, NewMapFile::Created}},
     }));
 
 }  // namespace

@@ -5,12 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <string>
+#if defined(_GLIBCXX_HAS_GTHREADS)
+#include <thread>
+#endif
 #include <variant>
 #include <vector>
 
 #include "base/exit_status.h"
+#include "drop_texts.h"
+#include "map_fixture.h"
+#include "map_run.h"
 #include "memory_streams.h"
 
 namespace kovastep {
@@ -19,6 +26,7 @@ namespace {
 using platform::ConsoleEvent;
 using platform::DiskEntry;
 using platform::DiskEntryKind;
+using platform::InterruptAction;
 using platform::StandardStream;
 using platform::StartupInformation;
 
@@ -72,26 +80,48 @@ public:
     std::wstring temporaryFolder() override { return L"C:\\Temp\\"; }
     void flushInput() override { log.push_back("flush"); }
     std::optional<wchar_t> readKey() override {
-        log.push_back("key");
+        log.push_back("key" + interruptState());
         return next();
     }
     bool readLine() override {
-        log.push_back("line");
+        log.push_back("line" + interruptState());
         for (std::optional<wchar_t> key; (key = next());) {
             if (*key == L'\r') return true;
         }
         return false;
     }
-    void setInterruptStatus(std::optional<int> status) override {
-        interruptStatus_ = status;
-        log.push_back(status ? "arm " + std::to_string(*status) : "disarm");
+    std::vector<std::wstring> programFilesFolders() override { return {L"C:\\Program Files"}; }
+    std::optional<platform::FileId> fileId(const std::wstring&) override { return std::nullopt; }
+    std::optional<std::uint64_t> fileSize(const std::wstring&) override { return std::nullopt; }
+    bool removeFile(const std::wstring& path) override {
+        log.push_back("remove " + std::string(path.begin(), path.end()));
+        return true;
+    }
+    platform::ConsoleInterrupts& interrupts() override { return interrupts_; }
+
+    // What Ctrl+C would do now, for the log.
+    std::string interruptState() const {
+        switch (interrupts_.actionFor(ConsoleEvent::CtrlC)) {
+            case InterruptAction::PassOn: return "";
+            case InterruptAction::EndProcess: return " (Ctrl+C ends " + std::to_string(interrupts_.status()) + ")";
+            case InterruptAction::Noted:
+            case InterruptAction::EndWhenAtRest: return " (Ctrl+C stops)";
+        }
+        return "";
     }
 
-    // The console is told of an event, as while a map is converted.
+    // The console is told of an event, as Windows tells the handler, and the
+    // handler does what the real one does: the process ends, or goes on;
+    // a closed window ends it once the run is at rest.
     void event(ConsoleEvent happened) {
-        const std::optional<int> status = platform::interruptExit(happened, interruptStatus_);
-        throw ProcessEnded{status ? *status : kStatusControlCExit};
+        switch (interrupts_.onEvent(happened)) {
+            case InterruptAction::PassOn: throw ProcessEnded{kStatusControlCExit};
+            case InterruptAction::EndProcess: throw ProcessEnded{interrupts_.status()};
+            case InterruptAction::Noted: log.push_back("noted"); return;
+            case InterruptAction::EndWhenAtRest: closing = true; log.push_back("closing"); return;
+        }
     }
+    bool closing = false;
 
     void write(std::string_view text) override {
         shown += text;
@@ -103,21 +133,26 @@ private:
     std::optional<wchar_t> next() {
         if (next_ == typed.size()) return std::nullopt;
         const auto key = typed[next_++];
-        if (const ConsoleEvent* happened = std::get_if<ConsoleEvent>(&key)) event(*happened);
+        if (const ConsoleEvent* happened = std::get_if<ConsoleEvent>(&key)) {
+            event(*happened);
+            return next();
+        }
         return std::get<wchar_t>(key);
     }
 
-    std::optional<int> interruptStatus_;
+    platform::ConsoleInterrupts interrupts_;
     std::size_t next_ = 0;
 };
 
-// The command line gives the status set; each map ends with the verdict set.
+// The command line gives the status set; each map ends with the verdict set,
+// or is converted by the core itself from the map set.
 class FakeMaps final : public MapCommands {
 public:
     explicit FakeMaps(FakeWindows& windows) : windows_(windows) {}
 
     int commandLineStatus = kExitSuccess;
     MapVerdict verdict{Message::Done};
+    std::optional<std::vector<Byte>> map;  // converted for real, into a memory sink
     std::optional<ConsoleEvent> eventWhileConverting;
     std::vector<std::wstring> commandLines;
     std::vector<std::pair<std::wstring, std::wstring>> conversions;
@@ -129,15 +164,37 @@ public:
         windows_.log.push_back("command line");
         return commandLineStatus;
     }
-    MapVerdict convertMap(const std::wstring& source, const std::wstring& destination, LevelMode,
-                          Console&) override {
+    MapVerdict convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode,
+                          Console& console, const MapWatch& watch) override {
         conversions.emplace_back(source, destination);
-        windows_.log.push_back("convert");
+        windows_.log.push_back("convert" + windows_.interruptState());
         if (eventWhileConverting) windows_.event(*eventWhileConverting);
-        return verdict;
+        if (!map) {
+            if (watch.stop && watch.stop->stopRequested()) {
+                return {Message::CanNotWrite, DestinationProblem::Interrupted, SourceProblem::None,
+                        NewMapFile::Created};
+            }
+            return verdict;
+        }
+        testing::MemorySink sink;
+        const Message message = runMapConversion(
+            std::make_unique<testing::MemorySource>(*map), mode,
+            [&sink]() -> std::unique_ptr<ByteSink> { return std::make_unique<Forward>(sink); }, console, watch.levels);
+        return {message, DestinationProblem::None, SourceProblem::None, NewMapFile::Created};
     }
+    std::unique_ptr<ByteSource> openMap(const std::wstring&) override { return nullptr; }
 
 private:
+    class Forward final : public ByteSink {
+    public:
+        explicit Forward(ByteSink& sink) : sink_(sink) {}
+        WriteOutcome write(std::span<const Byte> bytes) override { return sink_.write(bytes); }
+        WriteOutcome finish() override { return sink_.finish(); }
+
+    private:
+        ByteSink& sink_;
+    };
+
     FakeWindows& windows_;
 };
 
@@ -192,8 +249,11 @@ TEST_P(StartTest, TheClosingPromptOnlyInAConsoleWindowOfItsOwnThatCanBeSeen) {
     maps.commandLineStatus = kExitFailure;
     const RunEnd run = runWith(windows, maps, {});
     EXPECT_EQ(run.status, kExitFailure);
-    EXPECT_EQ(windows.shown, c.prompt ? kPressEnter : "");
-    EXPECT_EQ(asked(windows, "line"), c.prompt);
+    // Started with nothing dropped, it says how to drop maps before it asks.
+    std::string expected;
+    if (c.prompt) expected.append("\n").append(dropText(DropText::FirstStart, DropLanguage::English)).append(kPressEnter);
+    EXPECT_EQ(windows.shown, expected);
+    EXPECT_EQ(asked(windows, "line (Ctrl+C ends 1)"), c.prompt);
     EXPECT_EQ(asked(windows, "window"), c.windowAsked);
 }
 
@@ -230,7 +290,7 @@ TEST_P(ClosingPromptLanguageTest, InTheLanguageOfTheUsersWindows) {
     windows.language = GetParam().language;
     windows.typed = {L'\r'};
     FakeMaps maps(windows);
-    runWith(windows, maps, {});
+    runWith(windows, maps, {L"a.alm"});
     EXPECT_EQ(windows.shown, GetParam().prompt);
 }
 
@@ -252,16 +312,37 @@ TEST(ClosingPromptTest, WaitsForALineTypedAfterItAndEndsWithTheRunsStatus) {
     EXPECT_EQ(runWith(windows, maps, {L"a.alm"}).status, kExitFailure);
     // The prompt, then what was typed before it dropped, then the line read;
     // an interrupt while waiting ends the process with the run's status.
-    const std::vector<std::string> expected = {"window", "command line", "arm 1", "show", "flush", "line", "disarm"};
+    const std::vector<std::string> expected = {"window", "command line", "show", "flush", "line (Ctrl+C ends 1)"};
     EXPECT_EQ(windows.log, expected);
 }
 
+// Started from Explorer with nothing dropped: the usage, then how to drop.
+TEST(ClosingPromptTest, ADoubleClickSaysHowToDropMaps) {
+    for (const unsigned short language : {kLangEnglishUs, kLangRussian}) {
+        FakeWindows windows;
+        windows.language = language;
+        windows.typed = {L'\r'};
+        FakeMaps maps(windows);
+        runWith(windows, maps, {});
+        const DropLanguage drop = dropLanguageFor(language);
+        std::string expected = "\n";
+        expected.append(dropText(DropText::FirstStart, drop)).append("\n");
+        expected.append(dropText(DropText::PressEnter, drop)).append("\n");
+        EXPECT_EQ(windows.shown, expected);
+    }
+    // With a map named that is no complete command, the usage alone.
+    FakeWindows windows;
+    windows.typed = {L'\r'};
+    FakeMaps maps(windows);
+    runWith(windows, maps, {L"a.alm"});
+    EXPECT_EQ(windows.shown, kPressEnter);
+}
+
 // Ctrl+C and Ctrl+Break while the program waits end it with the status it has
-// then; while a map is converted, Windows' own handling ends it.
+// then, 0 as any other.
 struct InterruptCase {
     const char* name;
     std::vector<std::variant<wchar_t, ConsoleEvent>> typed;
-    std::optional<ConsoleEvent> whileConverting;
     Message verdict;
     int ended;
 };
@@ -275,7 +356,6 @@ TEST_P(InterruptTest, EndsTheWaitWithTheStatusOfTheRunSoFar) {
     windows.typed = c.typed;
     FakeMaps maps(windows);
     maps.verdict = {c.verdict};
-    maps.eventWhileConverting = c.whileConverting;
     const RunEnd run = runWith(windows, maps, {L"C:\\m\\a.alm"});
     EXPECT_EQ(run.status, std::nullopt);
     EXPECT_EQ(run.ended, c.ended);
@@ -284,21 +364,37 @@ TEST_P(InterruptTest, EndsTheWaitWithTheStatusOfTheRunSoFar) {
 INSTANTIATE_TEST_SUITE_P(
     Events, InterruptTest,
     ::testing::ValuesIn(std::vector<InterruptCase>{
-        {"CtrlCAtTheQuestion", {ConsoleEvent::CtrlC}, std::nullopt, Message::Done, kExitFailure},
-        {"CtrlBreakAtTheQuestion", {L'+', ConsoleEvent::CtrlBreak}, std::nullopt, Message::Done, kExitFailure},
-        {"CtrlCAtEnterAfterDone", {L'+', L'\r', ConsoleEvent::CtrlC}, std::nullopt, Message::Done, kExitSuccess},
-        {"CtrlBreakAtEnterAfterDone", {L'+', L'\r', ConsoleEvent::CtrlBreak}, std::nullopt, Message::Done,
-         kExitSuccess},
-        {"CtrlCAtEnterAfterAFailure", {L'+', L'\r', ConsoleEvent::CtrlC}, std::nullopt, Message::NotAMap,
-         kExitFailure},
-        {"CtrlCWhileConverting", {L'+', L'\r'}, ConsoleEvent::CtrlC, Message::Done, kStatusControlCExit},
-        {"CtrlBreakWhileConverting", {L'+', L'\r'}, ConsoleEvent::CtrlBreak, Message::Done, kStatusControlCExit},
+        {"CtrlCAtTheQuestion", {ConsoleEvent::CtrlC}, Message::Done, kExitFailure},
+        {"CtrlBreakAtTheQuestion", {L'+', ConsoleEvent::CtrlBreak}, Message::Done, kExitFailure},
+        {"CtrlCAtEnterAfterDone", {L'+', L'\r', ConsoleEvent::CtrlC}, Message::Done, kExitSuccess},
+        {"CtrlBreakAtEnterAfterDone", {L'+', L'\r', ConsoleEvent::CtrlBreak}, Message::Done, kExitSuccess},
+        {"CtrlCAtEnterAfterAFailure", {L'+', L'\r', ConsoleEvent::CtrlC}, Message::NotAMap, kExitFailure},
+        // The window closed at the question: Windows' own handling.
+        {"ClosedAtTheQuestion", {ConsoleEvent::Other}, Message::Done, kStatusControlCExit},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(InterruptTest, OtherEventsAreLeftToWindows) {
-    EXPECT_EQ(platform::interruptExit(ConsoleEvent::Other, 0), std::nullopt);
-    EXPECT_EQ(platform::interruptExit(ConsoleEvent::CtrlC, std::nullopt), std::nullopt);
+// While maps are converted, an event stops the run after the map at hand:
+// the screen says which maps were made, and the window waits for Enter.
+TEST(InterruptTest, WhileConvertingTheRunStopsAfterTheMapAtHand) {
+    for (const ConsoleEvent event : {ConsoleEvent::CtrlC, ConsoleEvent::CtrlBreak, ConsoleEvent::Other}) {
+        FakeWindows windows;
+        windows.names[L"C:\\m"] = DiskEntryKind::Folder;
+        windows.folders[L"C:\\m"] = {{L"a.alm", DiskEntryKind::File}, {L"b.alm", DiskEntryKind::File}};
+        windows.typed = {L'+', L'\r', L'\r'};
+        FakeMaps maps(windows);
+        maps.eventWhileConverting = event;
+        const RunEnd run = runWith(windows, maps, {L"C:\\m"});
+        EXPECT_EQ(run.status, kExitFailure);
+        ASSERT_EQ(maps.conversions.size(), 1u);
+        // The map at hand was stopped before its next block: its file goes.
+        EXPECT_TRUE(asked(windows, "remove C:\\m\\a1.alm"));
+        EXPECT_NE(windows.shown.find("\nMaps converted: 0 of 2.\nStopped: the map after a.alm was not started\n"),
+                  std::string::npos)
+            << windows.shown;
+        EXPECT_EQ(windows.closing, event == ConsoleEvent::Other);
+        EXPECT_TRUE(windows.interrupts().isAtRest());
+    }
 }
 
 TEST(DroppedMapsRunTest, InputIsFlushedBeforeTheQuestionAndTheEnterWaitOnly) {
@@ -311,24 +407,49 @@ TEST(DroppedMapsRunTest, InputIsFlushedBeforeTheQuestionAndTheEnterWaitOnly) {
     for (const std::string& call : windows.log) {
         if (call != "show") calls.push_back(call);
     }
-    const std::vector<std::string> expected = {"window", "flush",   "arm 1",   "key",  "disarm", "arm 1",
-                                               "key",    "disarm",  "convert", "arm 0", "flush",  "line",
-                                               "disarm"};
+    const std::vector<std::string> expected = {"window",
+                                               "flush",
+                                               "key (Ctrl+C ends 1)",
+                                               "key (Ctrl+C ends 1)",
+                                               "convert (Ctrl+C stops)",
+                                               "flush",
+                                               "line (Ctrl+C ends 0)"};
     EXPECT_EQ(calls, expected);
 }
 
-TEST(DroppedMapsRunTest, TheVerdictComesFromTheConversionNotTheConsole) {
+// The line's counts are what the conversion itself counted.
+TEST(DroppedMapsRunTest, TheLineSaysWhatTheConversionCounted) {
     FakeWindows windows;
     windows.names[L"C:\\m\\a.alm"] = DiskEntryKind::File;
+    windows.typed = {L'-', L'\r', L'\r'};
+    FakeMaps maps(windows);
+    std::vector<fixture::Unit> units = fixture::sampleUnits(MapLayout::Layout13);
+    units[0].closingMark = false;
+    units[5].closingMark = false;
+    maps.map = fixture::build(fixture::typicalMap(MapLayout::Layout13, MapStamp{1, 2, 3, 4}, units));
+    EXPECT_EQ(runWith(windows, maps, {L"C:\\m\\a.alm"}).status, kExitSuccess);
+    // Levels 1, 2, 3, 4, 4, 1, 2, 3, 4 lowered: 7 one down, 2 already at 1.
+    EXPECT_NE(windows.shown.find("\nC:\\m\n  a.alm -> a1.alm: 7 monsters one level down, 2 already at level 1,\n"
+                                 "    2 unit records cut short (no closing mark)\n"),
+              std::string::npos)
+        << windows.shown;
+    // Nothing of the tool's own messages or echo.
+    EXPECT_EQ(windows.shown.find("Converting in progress"), std::string::npos);
+}
+
+TEST(DroppedMapsRunTest, TheReasonComesFromTheConversionNotTheConsole) {
+    FakeWindows windows;
+    windows.names[L"C:\\Program Files\\Allods\\a.alm"] = DiskEntryKind::File;
     windows.typed = {L'+', L'\r', L'\r'};
     FakeMaps maps(windows);
     maps.verdict = {Message::DestExists, DestinationProblem::FolderNotWritable};
-    EXPECT_EQ(runWith(windows, maps, {L"C:\\m\\a.alm"}).status, kExitFailure);
-    EXPECT_NE(windows.shown.find("\nC:\\m\\a.almNot converted: the folder cannot be written to: C:\\m\n"),
+    EXPECT_EQ(runWith(windows, maps, {L"C:\\Program Files\\Allods\\a.alm"}).status, kExitFailure);
+    EXPECT_NE(windows.shown.find("  a.alm: not converted, no permission to write to this folder\n"
+                                 "\nMaps converted: 0 of 1.\n\nOnly an administrator may write"),
               std::string::npos)
         << windows.shown;
     ASSERT_EQ(maps.conversions.size(), 1u);
-    EXPECT_TRUE(maps.conversions[0].second == L"C:\\m\\a1.alm");
+    EXPECT_TRUE(maps.conversions[0].second == L"C:\\Program Files\\Allods\\a1.alm");
 }
 
 TEST(DroppedMapsRunTest, ANewNameTakenByAFolderIsNotUsed) {
@@ -374,6 +495,99 @@ INSTANTIATE_TEST_SUITE_P(
         {"ACompleteCommand", {L"C:\\m\\a.alm", L"C:\\m", L"+"}, false},
     }),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kovastep
+
+namespace kovastep {
+namespace {
+
+using platform::ConsoleInterrupts;
+
+struct InterruptStateCase {
+    const char* name;
+    void (*arm)(ConsoleInterrupts&);
+    ConsoleEvent event;
+    InterruptAction action;
+    bool stop;
+    int status;
+};
+
+class ConsoleInterruptsTest : public ::testing::TestWithParam<InterruptStateCase> {};
+
+// What the handler does, for each state the run can be in when Windows calls it.
+TEST_P(ConsoleInterruptsTest, TheHandlerDoesWhatTheRunIsReadyFor) {
+    const InterruptStateCase& c = GetParam();
+    ConsoleInterrupts interrupts;
+    c.arm(interrupts);
+    EXPECT_EQ(interrupts.onEvent(c.event), c.action);
+    EXPECT_EQ(interrupts.stopRequested(), c.stop);
+    if (c.action == InterruptAction::EndProcess) {
+        EXPECT_EQ(interrupts.status(), c.status);
+    }
+}
+
+void unarmed(ConsoleInterrupts&) {}
+void waitingAfterSuccess(ConsoleInterrupts& i) { i.endWaitWith(0); }
+void waitingAfterFailure(ConsoleInterrupts& i) { i.endWaitWith(1); }
+void converting(ConsoleInterrupts& i) { i.stopBetweenMaps(1); }
+void disarmedAfterConverting(ConsoleInterrupts& i) {
+    i.stopBetweenMaps(1);
+    i.disarm();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ConsoleInterruptsTest,
+    ::testing::ValuesIn(std::vector<InterruptStateCase>{
+        {"UnarmedCtrlC", unarmed, ConsoleEvent::CtrlC, InterruptAction::PassOn, false, 0},
+        {"UnarmedClose", unarmed, ConsoleEvent::Other, InterruptAction::PassOn, false, 0},
+        // A status of 0 is a status like any other.
+        {"WaitingCtrlCAfterSuccess", waitingAfterSuccess, ConsoleEvent::CtrlC, InterruptAction::EndProcess, false, 0},
+        {"WaitingCtrlBreakAfterFailure", waitingAfterFailure, ConsoleEvent::CtrlBreak, InterruptAction::EndProcess,
+         false, 1},
+        {"WaitingClose", waitingAfterSuccess, ConsoleEvent::Other, InterruptAction::PassOn, false, 0},
+        {"ConvertingCtrlC", converting, ConsoleEvent::CtrlC, InterruptAction::Noted, true, 0},
+        {"ConvertingCtrlBreak", converting, ConsoleEvent::CtrlBreak, InterruptAction::Noted, true, 0},
+        {"ConvertingClose", converting, ConsoleEvent::Other, InterruptAction::EndWhenAtRest, true, 0},
+        {"Disarmed", disarmedAfterConverting, ConsoleEvent::CtrlC, InterruptAction::PassOn, false, 0},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConsoleInterruptsTest, ArmingAgainForgetsAnEarlierStop) {
+    ConsoleInterrupts interrupts;
+    interrupts.stopBetweenMaps(1);
+    interrupts.onEvent(ConsoleEvent::CtrlC);
+    interrupts.atRest();
+    interrupts.stopBetweenMaps(1);
+    EXPECT_FALSE(interrupts.stopRequested());
+    EXPECT_FALSE(interrupts.isAtRest());
+}
+
+#if defined(_GLIBCXX_HAS_GTHREADS)
+// Windows calls the handler on a thread of its own: an event before the run
+// is armed is left to Windows, one after it stops the run, which sees it.
+TEST(ConsoleInterruptsTest, EventsFromAnotherThread) {
+    ConsoleInterrupts interrupts;
+    InterruptAction before = InterruptAction::Noted;
+    std::thread([&] { before = interrupts.onEvent(ConsoleEvent::CtrlC); }).join();
+    EXPECT_EQ(before, InterruptAction::PassOn);
+    EXPECT_FALSE(interrupts.stopRequested());
+
+    interrupts.stopBetweenMaps(1);
+    std::atomic<bool> ended{false};
+    // A closing window: the handler waits for the run to be at rest.
+    std::thread handler([&] {
+        if (interrupts.onEvent(ConsoleEvent::Other) != InterruptAction::EndWhenAtRest) return;
+        while (!interrupts.isAtRest()) std::this_thread::yield();
+        ended = true;
+    });
+    while (!interrupts.stopRequested()) std::this_thread::yield();
+    EXPECT_FALSE(ended.load());
+    interrupts.atRest();
+    handler.join();
+    EXPECT_TRUE(ended.load());
+}
+#endif
 
 }  // namespace
 }  // namespace kovastep
