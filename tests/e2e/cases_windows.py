@@ -776,6 +776,70 @@ def dropped_maps_interrupted(h):
         h.expect_file(f"many/{new}", whole)
 
 
+def wine_prefix(h):
+    """The Wine prefix the case runs in."""
+    return os.environ.get("WINEPREFIX") or os.path.expanduser("~/.wine")
+
+
+def linux_path(h, windows_name):
+    return subprocess.run(h.emulator + ["winepath", "-u", windows_name], env=h.env(), check=True,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE).stdout.decode().strip()
+
+
+@case
+def dropped_maps_program_files(h):
+    """Maps in a folder under Program Files that the program cannot write to:
+    the advice says so (Windows is asked where Program Files is: the 32-bit
+    program is told "Program Files (x86)" and finds the 64-bit folder in
+    ProgramW6432)."""
+    if drop_mode_only(h):
+        return SKIP
+    game = os.path.join(linux_path(h, "C:\\Program Files"), f"kovastep-e2e-{os.getpid()}")
+    os.makedirs(game)
+    try:
+        with open(os.path.join(game, "castle.alm"), "wb") as f:
+            f.write(h.read("shallow.alm"))
+        if not mounted(h, "--bind", "-o", "ro", game, game):
+            print("skipped: a read-only bind mount needs root")
+            return SKIP
+        try:
+            folder = windows_path(h, game)
+            expected = (unicode_banner() + listing([(folder, ["castle.alm"])]) + DROP_QUESTION + b"+\n\n"
+                        + folder.encode() + b"\n  castle.alm: not converted, no permission to write to this folder\n"
+                        + converted_count(0, 1)
+                        + b"\nOnly an administrator may write to folders under Program Files. Copy the\n"
+                        + b"maps to a folder of your own, such as Documents, and drop them from there.\n")
+            expect_drop(h, "a folder under Program Files", [folder], [b"+\r", b"\r"], expected, 1)
+        finally:
+            subprocess.run(["umount", game], check=True)
+    finally:
+        shutil.rmtree(game, ignore_errors=True)
+
+
+@case
+def dropped_map_by_two_paths(h):
+    """One map reached by two paths (a drive letter mapped to its folder, as
+    subst or a mapped network drive gives) is one map: listed and converted
+    once."""
+    if drop_mode_only(h):
+        return SKIP
+    drive = os.path.join(wine_prefix(h), "dosdevices", "k:")
+    if os.path.lexists(drive):
+        raise CaseFailed(f"{drive} is taken: the case maps K: itself")
+    os.symlink(h.dir, drive)
+    try:
+        here = windows_path(h, h.dir)
+        h.remember_source("shallow.alm")
+        expected = (unicode_banner() + listing([("K:\\", ["shallow.alm"])]) + DROP_QUESTION + b"+\n\n"
+                    + b"K:\\\n" + made_line("shallow.alm", "shallow1.alm") + converted_count(1, 1))
+        expect_drop(h, "one map by two paths", ["K:\\shallow.alm", here + "\\shallow.alm"], [b"+\r", b"\r"],
+                    expected, 0)
+        h.expect_absent("shallow1 (2).alm")
+        expect_made_as_console_makes(h, [("shallow.alm", "shallow1.alm")])
+    finally:
+        os.remove(drive)
+
+
 @case
 def dropped_map_held_open(h):
     """A map that another program holds open and lets nobody read: the drop
