@@ -150,6 +150,7 @@ enum class LeftOut {
 struct DroppedMap {
     std::wstring path;  // full path
     std::wstring key;   // for comparing names as the system does
+    std::optional<std::uint64_t> size;  // as its folder's listing gave it
     LeftOut leftOut = LeftOut::No;
     std::wstring madeFrom;  // the map an earlier result was made from
     std::wstring newMap;
@@ -167,22 +168,33 @@ struct FolderNoted {
 struct DropListing {
     std::vector<DroppedMap> maps;
     std::vector<FolderNoted> folders;  // the folders without maps
+    // The dropped folders and the names in them, as keys: a new name beside
+    // a map of such a folder is looked up here, not on the disk.
+    std::set<std::wstring> listedFolders;
+    std::set<std::wstring> listedNames;
 };
 
 bool isConvertible(const DroppedMap& map) { return map.leftOut == LeftOut::No; }
 
 // A folder's maps (the .alm files directly inside it) and its sub-folders,
 // as full paths.
+struct ListedFile {
+    std::wstring path;
+    std::optional<std::uint64_t> size;
+};
+
 struct FolderContents {
-    std::vector<std::wstring> maps;
+    std::vector<ListedFile> maps;
     std::vector<std::wstring> subFolders;
+    std::vector<std::wstring> names;  // of everything in it
 };
 
 FolderContents contentsOf(DropHost& host, const std::wstring& folder) {
     FolderContents contents;
     for (const DiskEntry& entry : host.folderEntries(folder)) {
+        contents.names.push_back(entry.name);
         if (entry.kind == DiskEntryKind::File && isMapName(entry.name)) {
-            contents.maps.push_back(pathInFolder(folder, entry.name));
+            contents.maps.push_back({pathInFolder(folder, entry.name), entry.size});
         } else if (entry.kind == DiskEntryKind::Folder) {
             contents.subFolders.push_back(pathInFolder(folder, entry.name));
         }
@@ -209,6 +221,10 @@ bool isUnder(const std::wstring& pathKey, const std::wstring& folderKey) {
     return pathKey.size() == top.size() || isPathSeparator(pathKey[top.size()]);
 }
 
+std::optional<std::uint64_t> sizeOf(const DroppedMap& map, DropHost& host) {
+    return map.size ? map.size : host.fileSize(map.path);
+}
+
 // A map is an earlier result of another of the drop when its name is one
 // this program gives that map's new map and its bytes are what it makes of
 // it; only maps of one size are read.
@@ -223,8 +239,8 @@ void markEarlierResults(std::vector<DroppedMap>& maps, DropHost& host) {
         for (auto source = first; source != last; ++source) {
             const DroppedMap& original = maps[source->second];
             if (&original == &candidate) continue;
-            const std::optional<std::uint64_t> size = host.fileSize(candidate.path);
-            if (!size || size != host.fileSize(original.path)) continue;
+            const std::optional<std::uint64_t> size = sizeOf(candidate, host);
+            if (!size || size != sizeOf(original, host)) continue;
             const std::unique_ptr<ByteSource> made = host.openMap(candidate.path);
             const std::unique_ptr<ByteSource> from = host.openMap(original.path);
             if (made && from && isConversionOf(*made, *from)) {
@@ -240,16 +256,18 @@ void markEarlierResults(std::vector<DroppedMap>& maps, DropHost& host) {
 // makes beside its sources are never taken for more maps.
 DropListing listDrop(const std::vector<DroppedItem>& dropped, DropHost& host) {
     DropListing listing;
-    std::vector<std::wstring> paths;
+    std::vector<ListedFile> files;
     for (const DroppedItem& item : dropped) {
         const std::wstring path = host.fullPath(item.path);
         if (item.kind != DiskEntryKind::Folder) {
-            paths.push_back(path);
+            files.push_back({path, std::nullopt});
             continue;
         }
         const FolderContents contents = contentsOf(host, path);
+        listing.listedFolders.insert(host.sameNameKey(path));
+        for (const std::wstring& name : contents.names) listing.listedNames.insert(host.sameNameKey(pathInFolder(path, name)));
         if (!contents.maps.empty()) {
-            paths.insert(paths.end(), contents.maps.begin(), contents.maps.end());
+            files.insert(files.end(), contents.maps.begin(), contents.maps.end());
             continue;
         }
         std::size_t budget = kFoldersLookedInto;
@@ -257,23 +275,39 @@ DropListing listDrop(const std::vector<DroppedItem>& dropped, DropHost& host) {
         listing.folders.push_back({path, below ? FolderNote::MapsOnlyBelow : FolderNote::NoMaps});
     }
     // Explorer's order: each folder's maps as Explorer shows that folder.
-    std::stable_sort(paths.begin(), paths.end(), [&host](const std::wstring& a, const std::wstring& b) {
-        const int byFolder = host.compareNames(std::wstring(folderOf(a)), std::wstring(folderOf(b)));
-        if (byFolder != 0) return byFolder < 0;
-        return host.compareNames(std::wstring(nameOf(a)), std::wstring(nameOf(b))) < 0;
+    std::stable_sort(files.begin(), files.end(), [&host](const ListedFile& a, const ListedFile& b) {
+        const std::wstring_view folderA = folderOf(a.path), folderB = folderOf(b.path);
+        if (folderA != folderB) {
+            const int byFolder = host.compareNames(std::wstring(folderA), std::wstring(folderB));
+            if (byFolder != 0) return byFolder < 0;
+        }
+        return host.compareNames(std::wstring(nameOf(a.path)), std::wstring(nameOf(b.path))) < 0;
     });
     const std::wstring temporary = host.temporaryFolder();
     const std::wstring temporaryKey = temporary.empty() ? std::wstring() : host.sameNameKey(temporary);
     // One map is one file, whichever path reached it (a mapped drive, subst
-    // and its folder); where the system cannot tell, its name decides.
+    // and its folder); where the system cannot tell, its name decides. Two
+    // paths to one file end in one name in two folders: only such maps are
+    // asked about, as opening each map would cost more than converting it.
+    std::map<std::wstring, std::set<std::wstring>> foldersOfName;
+    for (const ListedFile& file : files) {
+        foldersOfName[host.sameNameKey(std::wstring(nameOf(file.path)))].insert(
+            host.sameNameKey(std::wstring(folderOf(file.path))));
+    }
     std::set<std::wstring> seenNames;
     std::set<FileId> seenFiles;
-    for (const std::wstring& path : paths) {
+    for (const ListedFile& file : files) {
+        const std::wstring& path = file.path;
         DroppedMap map;
         map.path = path;
+        map.size = file.size;
         map.key = host.sameNameKey(path);
         if (!seenNames.insert(map.key).second) continue;
-        if (const std::optional<FileId> id = host.fileId(path); id && !seenFiles.insert(*id).second) continue;
+        const bool elsewhereToo = foldersOfName[host.sameNameKey(std::wstring(nameOf(path)))].size() > 1;
+        if (const std::optional<FileId> id = elsewhereToo ? host.fileId(path) : std::nullopt;
+            id && !seenFiles.insert(*id).second) {
+            continue;
+        }
         if (!temporaryKey.empty() && isUnder(host.sameNameKey(std::wstring(folderOf(path))), temporaryKey)) {
             map.leftOut = LeftOut::InTemporaryFolder;
         }
@@ -284,18 +318,23 @@ DropListing listDrop(const std::vector<DroppedItem>& dropped, DropHost& host) {
 }
 
 // Each new name once: not a file on disk, not a map of the drop, not a name
-// given to another map of it.
-void nameNewMaps(std::vector<DroppedMap>& maps, DropHost& host) {
+// given to another map of it. Beside the maps of a dropped folder the disk is
+// not asked again: its listing says what is there, and a name taken since
+// makes the exclusive creation fail, which the map's line tells.
+void nameNewMaps(DropListing& listing, DropHost& host) {
     std::set<std::wstring> taken;
-    for (const DroppedMap& map : maps) taken.insert(map.key);
-    for (DroppedMap& map : maps) {
+    for (const DroppedMap& map : listing.maps) taken.insert(map.key);
+    const auto isTaken = [&](const std::wstring& name) {
+        const std::wstring key = host.sameNameKey(name);
+        if (taken.contains(key)) return true;
+        if (!listing.listedFolders.contains(host.sameNameKey(std::wstring(folderOf(name))))) return host.exists(name);
+        return listing.listedNames.contains(key) || host.isDeviceName(name);
+    };
+    for (DroppedMap& map : listing.maps) {
         if (!isConvertible(map)) continue;
         const std::wstring first = convertedMapName(map.path);
         std::wstring name = first;
-        for (unsigned twin = 2; twin <= kLastTwin && (taken.contains(host.sameNameKey(name)) || host.exists(name));
-             ++twin) {
-            name = twinMapName(first, twin);
-        }
+        for (unsigned twin = 2; twin <= kLastTwin && isTaken(name); ++twin) name = twinMapName(first, twin);
         taken.insert(host.sameNameKey(name));
         map.newMap = std::move(name);
     }
@@ -389,16 +428,47 @@ MapOutcome refined(MapOutcome outcome, const DroppedMap& map, DropHost& host,
     return outcome;
 }
 
+// The maps' lines, shown as they come, but while maps come faster than
+// kWrittenEveryMilliseconds only that often: a write to the console costs about a
+// millisecond under Wine, as much as converting a real map. What is held is
+// shown before a map that may take long: a large one, or one of a size not
+// known.
+class PacedLines {
+public:
+    static constexpr std::uint64_t kWrittenEveryMilliseconds = 100;
+    static constexpr std::uint64_t kQuickMap = 4 * 1024 * 1024;  // real maps are 11 to 330 KB
+
+    PacedLines(Console& console, DropHost& host) : console_(console), host_(host), written_(host.milliseconds()) {}
+
+    void add(const std::string& text) { held_ += text; }
+    void beforeMap(std::optional<std::uint64_t> size) {
+        if (!size || *size > kQuickMap || host_.milliseconds() - written_ >= kWrittenEveryMilliseconds) write();
+    }
+    void write() {
+        if (!held_.empty()) console_.text(held_);
+        held_.clear();
+        written_ = host_.milliseconds();
+    }
+
+private:
+    Console& console_;
+    DropHost& host_;
+    std::string held_;
+    std::uint64_t written_;
+};
+
 void convertEach(std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage language, DropHost& host,
                  Console& console) {
     std::optional<std::vector<std::wstring>> programFiles;
     FolderGroups groups;
-    console.text("\n");
+    PacedLines lines(console, host);
+    lines.add("\n");
     host.conversionsStart();
     for (DroppedMap& map : maps) {
         if (map.leftOut == LeftOut::EarlierResult) continue;
         // The maps after a stop keep NotStarted, and are told of together.
         if (host.stopRequested()) break;
+        lines.beforeMap(map.size);
         if (map.leftOut == LeftOut::InTemporaryFolder) {
             map.outcome = MapOutcome::InTemporaryFolder;
         } else {
@@ -414,8 +484,9 @@ void convertEach(std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage lan
         std::string text;
         groups.add(text, map.path);
         text.append(lineOf(map, mode, language));
-        console.text(text);
+        lines.add(text);
     }
+    lines.write();
     host.conversionsEnd();
 }
 
@@ -491,7 +562,7 @@ int runDroppedMaps(const std::vector<DroppedItem>& dropped, DropLanguage languag
     }
 
     // Named once the answer is in, just before the first map is converted.
-    nameNewMaps(maps, host);
+    nameNewMaps(listing, host);
     convertEach(maps, *mode, language, host, console);
     console.text(summaryText(maps, *mode, language));
     const bool allConverted = std::all_of(maps.begin(), maps.end(), [](const DroppedMap& map) {

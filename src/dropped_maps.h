@@ -85,6 +85,9 @@ public:
     virtual std::wstring fullPath(const std::wstring& path) = 0;
     // Whether anything of that name exists (a file, a folder, a device).
     virtual bool exists(const std::wstring& path) = 0;
+    // Whether the name is one Windows reads as a device or a file's stream,
+    // without asking the disk.
+    virtual bool isDeviceName(const std::wstring& path) = 0;
     // Two full paths name one file when their keys are equal: the system's
     // own comparison, every alphabet without regard to case.
     virtual std::wstring sameNameKey(const std::wstring& fullPath) = 0;
@@ -102,6 +105,8 @@ public:
     virtual bool removeFile(const std::wstring& path) = 0;
     // The next key typed, or nothing at the end of input.
     virtual std::optional<char32_t> readKey() = 0;
+    // A clock in milliseconds, for pacing the screen.
+    virtual std::uint64_t milliseconds() = 0;
 
     // From the first map to the last: Ctrl+C, Ctrl+Break or a closing window
     // ask the run to stop, which it does after the map at hand.

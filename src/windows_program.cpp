@@ -26,6 +26,8 @@ public:
 
 }  // namespace
 
+std::unique_ptr<MapCommands> openMapFiles() { return std::make_unique<FileMapCommands>(); }
+
 int runWindowsProgram(int argc, const wchar_t* const argv[]) {
     const std::unique_ptr<platform::WindowsConsole> windows = platform::openWindowsConsole();
     StandardConsole standard;

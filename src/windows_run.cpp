@@ -127,6 +127,7 @@ public:
     bool exists(const std::wstring& path) override {
         return windows_.entryKind(path) != platform::DiskEntryKind::Missing;
     }
+    bool isDeviceName(const std::wstring& path) override { return windows_.isDeviceName(path); }
     std::wstring sameNameKey(const std::wstring& fullPath) override { return windows_.upperCase(fullPath); }
     int compareNames(const std::wstring& a, const std::wstring& b) override {
         return windows_.compareLogically(a, b);
@@ -137,6 +138,13 @@ public:
     std::optional<std::uint64_t> fileSize(const std::wstring& path) override { return windows_.fileSize(path); }
     std::unique_ptr<ByteSource> openMap(const std::wstring& path) override { return maps_.openMap(path); }
     bool removeFile(const std::wstring& path) override { return windows_.removeFile(path); }
+    // The tick count made to go on past its wrap.
+    std::uint64_t milliseconds() override {
+        const unsigned long ticks = windows_.tickCount();
+        elapsed_ += static_cast<std::uint32_t>(ticks - lastTicks_);
+        lastTicks_ = ticks;
+        return elapsed_;
+    }
 
     std::optional<char32_t> readKey() override {
         if (!keysStarted_) {
@@ -172,6 +180,8 @@ private:
     WindowsConsole& windows_;
     MapCommands& maps_;
     bool keysStarted_ = false;
+    unsigned long lastTicks_ = windows_.tickCount();
+    std::uint64_t elapsed_ = 0;
 };
 
 int runDroppedMaps(int argc, const wchar_t* const argv[], std::span<const NameOnDisk> names, DropLanguage language,

@@ -34,6 +34,9 @@ int runWindowsProgram(int argc, const wchar_t* const argv[], platform::WindowsCo
 #ifdef _WIN32
 // The same on the real Windows calls, standard output and map files.
 int runWindowsProgram(int argc, const wchar_t* const argv[]);
+
+// The commands on the map files themselves.
+std::unique_ptr<MapCommands> openMapFiles();
 #endif
 
 }  // namespace kovastep

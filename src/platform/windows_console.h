@@ -41,6 +41,7 @@ enum class DiskEntryKind {
 struct DiskEntry {
     std::wstring name;
     DiskEntryKind kind;
+    std::optional<std::uint64_t> size = std::nullopt;  // of a file, where the listing gives it
 };
 
 // What the console handler is told.
@@ -140,7 +141,11 @@ public:
     // GetFileAttributesW of a name as typed, in its extended form; a device
     // or stream name without asking.
     virtual DiskEntryKind entryKind(const std::wstring& typed) = 0;
-    // FindFirstFileW and FindNextFileW over a folder, "." and ".." left out.
+    // Whether a name as typed is one Windows reads as a device or a stream,
+    // from GetFullPathNameW alone.
+    virtual bool isDeviceName(const std::wstring& typed) = 0;
+    // FindFirstFileW and FindNextFileW over a folder, "." and ".." left out,
+    // with each file's size.
     virtual std::vector<DiskEntry> folderEntries(const std::wstring& folder) = 0;
     // GetFullPathNameW; the name itself when that fails.
     virtual std::wstring fullPath(const std::wstring& typed) = 0;
@@ -161,6 +166,8 @@ public:
     virtual std::optional<std::uint64_t> fileSize(const std::wstring& path) = 0;
     // DeleteFileW.
     virtual bool removeFile(const std::wstring& path) = 0;
+    // GetTickCount: milliseconds, wrapping after 49 days.
+    virtual unsigned long tickCount() = 0;
 
     // FlushConsoleInputBuffer on standard input.
     virtual void flushInput() = 0;

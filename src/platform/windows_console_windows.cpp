@@ -95,6 +95,11 @@ public:
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? DiskEntryKind::Folder : DiskEntryKind::File;
     }
 
+    bool isDeviceName(const std::wstring& typed) override {
+        const std::optional<WindowsName> name = windowsNameFor(typed.c_str());
+        return name && name->kind != WindowsNameKind::DiskPath;
+    }
+
     std::vector<DiskEntry> folderEntries(const std::wstring& folder) override {
         std::vector<DiskEntry> entries;
         const std::optional<WindowsName> name = windowsNameFor(folder.c_str());
@@ -109,7 +114,12 @@ public:
             const std::wstring_view entry = found.cFileName;
             if (entry == L"." || entry == L"..") continue;
             const bool folderEntry = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-            entries.push_back({found.cFileName, folderEntry ? DiskEntryKind::Folder : DiskEntryKind::File});
+            if (folderEntry) {
+                entries.push_back({found.cFileName, DiskEntryKind::Folder});
+            } else {
+                const std::uint64_t size = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+                entries.push_back({found.cFileName, DiskEntryKind::File, size});
+            }
         } while (FindNextFileW(search, &found));
         FindClose(search);
         return entries;
@@ -205,6 +215,8 @@ public:
         const std::optional<WindowsName> name = windowsNameFor(path.c_str());
         return name && name->kind == WindowsNameKind::DiskPath && DeleteFileW(name->name.c_str());
     }
+
+    unsigned long tickCount() override { return GetTickCount(); }
 
     void flushInput() override { FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE)); }
 

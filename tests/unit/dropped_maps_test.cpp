@@ -358,13 +358,21 @@ public:
     bool stopWhileConverting = false;      // the stop comes during the next conversion
     std::vector<std::string> log;
 
+    std::set<std::wstring> devices;  // names Windows reads as devices, in capitals
+    std::size_t existsAsked = 0;
+
     std::vector<DiskEntry> folderEntries(const std::wstring& folder) override { return folders[folder]; }
     std::wstring fullPath(const std::wstring& path) override {
         const auto full = fullPaths.find(path);
         return full == fullPaths.end() ? path : full->second;
     }
+    bool isDeviceName(const std::wstring& path) override { return devices.contains(capitals(nameOf(path))); }
     bool exists(const std::wstring& path) override {
-        if (otherFiles.contains(capitals(path))) return true;
+        ++existsAsked;
+        return existing(path);
+    }
+    bool existing(const std::wstring& path) {
+        if (otherFiles.contains(capitals(path)) || isDeviceName(path)) return true;
         for (const auto& [folder, entries] : folders) {
             for (const DiskEntry& entry : entries) {
                 if (capitals(pathInFolder(folder, entry.name)) == capitals(path)) return true;
@@ -381,12 +389,12 @@ public:
         return id == ids.end() ? std::nullopt : std::optional<FileId>(id->second);
     }
     std::optional<std::uint64_t> fileSize(const std::wstring& path) override {
-        if (!exists(path)) return std::nullopt;
+        if (!existing(path)) return std::nullopt;
         const auto bytes = contents.find(capitals(path));
         return bytes == contents.end() ? 0 : bytes->second.size();
     }
     std::unique_ptr<ByteSource> openMap(const std::wstring& path) override {
-        if (!exists(path)) return nullptr;
+        if (!existing(path)) return nullptr;
         const auto bytes = contents.find(capitals(path));
         return std::make_unique<MemorySource>(bytes == contents.end() ? Bytes() : bytes->second);
     }
@@ -399,14 +407,20 @@ public:
         if (keysRead == keys_.size()) return std::nullopt;
         return keys_[keysRead++];
     }
+    std::uint64_t milliseconds() override { return clock += tick; }
+    std::uint64_t clock = 0;
+    std::uint64_t tick = 30;
+    const CapturedOutput* screen = nullptr;  // what was shown as each conversion began
+    std::vector<std::string> shownAtConversion;
     void conversionsStart() override { log.push_back("start"); }
     bool stopRequested() override { return stopAfter && conversions.size() >= *stopAfter; }
     void conversionsEnd() override { log.push_back("end"); }
     MapResult convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode) override {
-        EXPECT_FALSE(exists(destination)) << ascii(destination) << " exists";
+        EXPECT_FALSE(existing(destination)) << ascii(destination) << " exists";
         EXPECT_FALSE(stopRequested()) << "a conversion began after a stop";
         conversions.push_back({source, destination, mode});
         log.push_back("convert");
+        if (screen) shownAtConversion.push_back(screen->text());
         const auto result = results.find(source);
         MapResult made = result == results.end() ? MapResult{{Message::Done, DestinationProblem::None,
                                                               SourceProblem::None, NewMapFile::Created},
@@ -689,6 +703,25 @@ TEST(StopTest, TheMapsAfterTheStopAreNotStarted) {
     }
 }
 
+// Lines are held while maps come fast, and shown before a map that may take
+// long, so that nothing done waits on it unseen.
+TEST(PacedLinesTest, WhatIsDoneIsShownBeforeALargeMap) {
+    FakeHost host(U"+\r");
+    host.tick = 0;  // every map quick
+    host.folders[L"C:\\m"] = {{L"a.alm", DiskEntryKind::File, 9000},
+                               {L"b.alm", DiskEntryKind::File, 9000},
+                               {L"c.alm", DiskEntryKind::File, 800u << 20}};
+    CapturedOutput output;
+    Console console(output, FrameStyle::CodePage437);
+    host.screen = &output;
+    runDroppedMaps({{L"C:\\m", DiskEntryKind::Folder}}, DropLanguage::English, host, console);
+    ASSERT_EQ(host.shownAtConversion.size(), 3u);
+    const std::string aLine = "  a.alm -> a1.alm:", bLine = "  b.alm -> b1.alm:";
+    EXPECT_EQ(host.shownAtConversion[1].find(aLine), std::string::npos) << "a's line was written at once";
+    EXPECT_NE(host.shownAtConversion[2].find(bLine), std::string::npos) << "b's line waits on the large map";
+    EXPECT_NE(output.text().find("  c.alm -> c1.alm:"), std::string::npos);
+}
+
 // Past a screenful, the failures are named again at the end.
 TEST(LongRunTest, TheFailuresAgainAfterTheCount) {
     FakeHost host(U"+\r");
@@ -713,12 +746,17 @@ struct NamingCase {
 
 class NewMapNameTest : public ::testing::TestWithParam<NamingCase> {};
 
+// The maps dropped one by one: the disk is asked about each new name.
 TEST_P(NewMapNameTest, NeverOneThatExistsOrIsAMapOfTheDropOrGivenTwice) {
     const NamingCase& c = GetParam();
     FakeHost host(U"+\r");
-    for (const std::wstring& map : c.maps) host.folders[L"C:\\m"].push_back({map, DiskEntryKind::File});
+    std::vector<DroppedItem> dropped;
+    for (const std::wstring& map : c.maps) {
+        host.folders[L"C:\\m"].push_back({map, DiskEntryKind::File});
+        dropped.push_back({L"C:\\m\\" + map, DiskEntryKind::File});
+    }
     for (const std::wstring& other : c.otherFiles) host.otherFiles.insert(capitals(L"C:\\m\\" + other));
-    runDrop(host, {{L"C:\\m", DiskEntryKind::Folder}});
+    runDrop(host, dropped);
     std::vector<std::string> made, expected;
     for (const Conversion& conversion : host.conversions) made.push_back(ascii(nameOf(conversion.destination)));
     for (const std::wstring& name : c.newMaps) expected.push_back(ascii(name));
@@ -746,6 +784,20 @@ INSTANTIATE_TEST_SUITE_P(
          {L"\u0417\u0430\u043C\u043E\u043A1 (2).alm"}},
     }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Beside the maps of a dropped folder, its listing says which names are
+// taken, and only device names are asked about.
+TEST(NewMapNameTest, InADroppedFolderTheListingSaysWhatIsTaken) {
+    FakeHost host(U"+\r");
+    host.folders[L"C:\\m"] = {file(L"castle.alm"), file(L"com.alm"), folder(L"castle1.alm"), file(L"cross1.map")};
+    host.folders[L"C:\\m\\castle1.alm"] = {};
+    host.devices = {L"COM1.ALM"};
+    runDrop(host, {{L"C:\\m", DiskEntryKind::Folder}});
+    std::vector<std::string> made;
+    for (const Conversion& conversion : host.conversions) made.push_back(ascii(nameOf(conversion.destination)));
+    EXPECT_EQ(made, (std::vector<std::string>{"castle1 (2).alm", "com1 (2).alm"}));
+    EXPECT_EQ(host.existsAsked, 0u);
+}
 
 TEST(NewMapNameTest, AMapWithoutExtensionAndOneWithShareNoName) {
     FakeHost host(U"+\r");

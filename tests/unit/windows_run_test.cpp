@@ -73,6 +73,7 @@ public:
         const auto name = names.find(typedName);
         return name == names.end() ? DiskEntryKind::Missing : name->second;
     }
+    bool isDeviceName(const std::wstring& typedName) override { return entryKind(typedName) == DiskEntryKind::Device; }
     std::vector<DiskEntry> folderEntries(const std::wstring& folder) override { return folders[folder]; }
     std::wstring fullPath(const std::wstring& typedName) override { return typedName; }
     std::wstring upperCase(const std::wstring& name) override { return name; }
@@ -98,6 +99,8 @@ public:
         return true;
     }
     platform::ConsoleInterrupts& interrupts() override { return interrupts_; }
+    unsigned long tickCount() override { return ticks += 7; }
+    unsigned long ticks = 0xFFFFFFF0;  // about to wrap
 
     // What Ctrl+C would do now, for the log.
     std::string interruptState() const {

@@ -29,7 +29,7 @@ KERNEL32_BOTH = {
     "ExitProcess", "FindClose", "FindFirstFileW", "FindNextFileW", "FlushConsoleInputBuffer", "GetConsoleMode",
     "GetConsoleProcessList", "GetConsoleWindow", "GetCurrentThreadId", "GetEnvironmentVariableW", "GetFileAttributesExW",
     "GetFileAttributesW", "GetFileInformationByHandle", "GetFileSizeEx", "GetFileType",
-    "GetFullPathNameW", "GetLastError", "GetLongPathNameW", "GetSystemDirectoryW", "GetTempPathW", "GetModuleHandleW", "GetProcAddress", "GetStartupInfoW", "GetStdHandle",
+    "GetFullPathNameW", "GetLastError", "GetLongPathNameW", "GetSystemDirectoryW", "GetTempPathW", "GetTickCount", "GetModuleHandleW", "GetProcAddress", "GetStartupInfoW", "GetStdHandle",
     "GetUserDefaultUILanguage", "InitializeCriticalSection", "IsDBCSLeadByteEx", "LCMapStringW", "LeaveCriticalSection",
     "LoadLibraryW", "MultiByteToWideChar", "ReadConsoleW", "ReleaseSemaphore", "SetConsoleCtrlHandler",
     "SetConsoleMode", "SetLastError", "SetUnhandledExceptionFilter", "Sleep", "TlsAlloc", "TlsFree", "TlsGetValue",
