@@ -754,7 +754,8 @@ def dropped_maps_interrupted(h):
 
     output, status = run_in_terminal(h, own_console(h) + [folder], h.env(), answer=answer, quiet=QUIET_LIMIT,
                                      columns=400)
-    screen = as_read_on_terminal(output).decode("utf-8", "replace")
+    # The console may show the typed Ctrl+C as "^C" wherever the cursor was.
+    screen = as_read_on_terminal(output).decode("utf-8", "replace").replace("^C", "")
     made = re.findall(r"^  (m\d+\.alm) -> (m\d+1(?: \(\d+\))?\.alm): ", screen, re.M)
     stopped = re.search(r"^Maps converted: (\d+) of (\d+)\.\nStopped: the (\d+) maps after (m\d+\.alm) were not "
                         r"started\nDrop the same maps again", screen, re.M)
