@@ -95,7 +95,14 @@ constexpr std::size_t kHeaderBytes = 40;
 // The header rules read off the bytes that the source delivers.
 ExpectedHeader expectedHeader(std::span<const Byte> bytes, std::size_t failAt) {
     const std::size_t available = std::min(bytes.size(), failAt);
-    if (available < kSignatureBytes) return {HeaderOutcome::NotAMap, available};
+    if (available < kSignatureBytes) {
+        // A read that fails says nothing; a byte read that differs, or an end
+        // within the signature, says no map.
+        const bool fails = failAt <= bytes.size();
+        bool differs = false;
+        for (std::size_t i = 0; i < available; ++i) differs = differs || bytes[i] != kSignature[i];
+        return {fails && !differs ? HeaderOutcome::Unreadable : HeaderOutcome::NotAMap, available};
+    }
     for (std::size_t i = 0; i < kSignatureBytes; ++i) {
         if (bytes[i] != kSignature[i]) return {HeaderOutcome::NotAMap, kSignatureBytes};
     }

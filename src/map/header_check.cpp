@@ -18,8 +18,15 @@ std::optional<MapLayout> layoutFromByte(Byte value) {
 
 HeaderCheckResult checkMapHeader(ByteSource& source) {
     std::array<Byte, kSignatureSize> signature{};
-    if (source.read(signature).status != ReadStatus::Delivered ||
-        signature != kMapSignature) {
+    const ReadResult read = source.read(signature);
+    // A read that fails is no answer: only bytes that differ from the
+    // signature, or a file that ends within it, say the source is no map.
+    const bool differs =
+        !std::equal(signature.begin(), signature.begin() + static_cast<std::ptrdiff_t>(read.count), kMapSignature.begin());
+    if (read.status == ReadStatus::Failed && !differs) {
+        return {HeaderOutcome::Unreadable, std::nullopt};
+    }
+    if (read.status != ReadStatus::Delivered || differs) {
         return {HeaderOutcome::NotAMap, std::nullopt};
     }
 

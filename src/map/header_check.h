@@ -10,8 +10,8 @@ namespace kovastep {
 
 enum class HeaderOutcome {
     Map,           // signature, layout byte and stamp all read
-    NotAMap,       // the first 9 bytes are missing or are not the signature
-    Unreadable,    // a byte at offsets 9 to 35 was not delivered
+    NotAMap,       // the file ends within the first 9 bytes, or they are not the signature
+    Unreadable,    // a read failed before byte 36, or the file ends within bytes 9 to 35
     NotSupported,  // the layout byte is neither 0x0A nor 0x0D
     StampMissing,  // the stamp at offsets 36 to 39 was not delivered whole
 };

@@ -43,8 +43,9 @@ def unreadable_source(h):
 @case
 def source_directory(h):
     os.mkdir(h.path("folder.alm"))
-    # A folder opens on Linux but yields no bytes; Windows refuses to open it.
-    expected = NO_SOURCE if h.windows else NOT_A_MAP
+    # A folder opens on Linux and its first read fails (EISDIR): it cannot be
+    # read, and nothing read says it is no map. Windows refuses to open it.
+    expected = NO_SOURCE if h.windows else CAN_NOT_READ
     h.expect_run(["folder.alm", "new.alm", "+"], BANNER + expected, 1)
     h.expect_absent("new.alm")
 

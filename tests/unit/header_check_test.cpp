@@ -71,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         {"BadFirstLetter", withByte(0, 'm'), HeaderOutcome::NotAMap, MemorySource::kNever, 9},
         {"Offsets9To11Free", withByte(9, 0xFF, withByte(11, 0x99)), HeaderOutcome::Map, MemorySource::kNever, 40},
         {"Offsets13To35Free", withByte(13, 0xFF, withByte(35, 0x07)), HeaderOutcome::Map, MemorySource::kNever, 40},
-        {"FailsInSignature", validHeader(), HeaderOutcome::NotAMap, 5, 5},
+        // A failed read says nothing of the bytes it did not deliver.
+        {"FailsInSignature", validHeader(), HeaderOutcome::Unreadable, 5, 5},
+        {"FailsAtTheFirstByte", validHeader(), HeaderOutcome::Unreadable, 0, 0},
+        {"FailsAfterAByteThatIsNoSignature", withByte(2, 'r'), HeaderOutcome::NotAMap, 5, 5},
         {"FailsAtOffset20", validHeader(), HeaderOutcome::Unreadable, 20, 20},
         {"FailsInStamp", validHeader(), HeaderOutcome::StampMissing, 38, 38},
     }),
