@@ -12,6 +12,7 @@ using platform::createExclusively;
 using platform::openForReading;
 using platform::readSome;
 using platform::seekToStart;
+using platform::syncToDevice;
 using platform::writeSome;
 
 std::unique_ptr<FileSource> FileSource::open(const PathChar* path) {
@@ -70,11 +71,17 @@ WriteOutcome FileSink::write(std::span<const Byte> bytes) {
     return WriteOutcome::Written;
 }
 
+// "Done!" means the map is on the disk: its data reaches the device before
+// the file is closed, and a failure on the way is the write failure it is.
+// The file is closed either way; a failed sync's errno is the one kept.
 WriteOutcome FileSink::finish() {
     if (fd_ < 0) return WriteOutcome::Failed;
+    const bool synced = syncToDevice(fd_) == 0;
+    const int syncError = errno;
     const int closed = closeFile(fd_);
     fd_ = -1;
-    return closed == 0 ? WriteOutcome::Written : WriteOutcome::Failed;
+    if (!synced) errno = syncError;
+    return synced && closed == 0 ? WriteOutcome::Written : WriteOutcome::Failed;
 }
 
 }  // namespace kovastep

@@ -46,7 +46,7 @@ public:
     FileSink& operator=(const FileSink&) = delete;
 
     WriteOutcome write(std::span<const Byte> bytes) override;
-    // Closes the file, which may fail.
+    // Hands the data to the device and closes the file; either may fail.
     WriteOutcome finish() override;
 
 private:

@@ -36,6 +36,10 @@ IoCount readSome(int fd, Byte* data, std::size_t size);
 // The size of a regular file; nothing for anything else (a pipe, a device).
 std::optional<std::uint64_t> regularFileSize(int fd);
 IoCount writeSome(int fd, const Byte* data, std::size_t size);
+// Hands a regular file's data to the device and waits for it, so that a
+// failure on its way there (a full or failing disk) is told now and not lost
+// after the close; anything else is left as it is. 0, or -1 with errno set.
+int syncToDevice(int fd);
 bool seekToStart(int fd);
 int closeFile(int fd);
 

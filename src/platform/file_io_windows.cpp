@@ -150,6 +150,20 @@ IoCount writeSome(int fd, const Byte* data, std::size_t size) {
     if (written == 0 && size > 0) errno = EIO;
     return static_cast<IoCount>(written);
 }
+int syncToDevice(int fd) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return -1;
+    }
+    if (GetFileType(handle) != FILE_TYPE_DISK) return 0;
+    if (!FlushFileBuffers(handle)) {
+        errno = errnoForWrite(GetLastError());
+        return -1;
+    }
+    return 0;
+}
+
 bool seekToStart(int fd) { return ::_lseeki64(fd, 0, SEEK_SET) == 0; }
 int closeFile(int fd) { return ::_close(fd); }
 

@@ -6,6 +6,8 @@ import os
 import shutil
 import socket
 import stat
+import subprocess
+import sys
 import threading
 
 from harness import (
@@ -80,6 +82,84 @@ def source_pipe(h):
         os.close(read_end)
         writer.join()
     h.expect_absent("new.alm")
+
+
+LEASE_HOLDER = r"""
+import fcntl, os, signal, sys, time
+fd = os.open(sys.argv[1], os.O_RDWR)
+asked = []
+def let_go(signum, frame):
+    # Asked to let go: it takes a moment, as Samba's oplock break does.
+    asked.append(time.monotonic())
+    time.sleep(0.5)
+    fcntl.fcntl(fd, fcntl.F_SETLEASE, fcntl.F_UNLCK)
+signal.signal(signal.SIGIO, let_go)
+fcntl.fcntl(fd, fcntl.F_SETLEASE, fcntl.F_WRLCK)
+print("held", flush=True)
+while not asked:
+    signal.pause()
+print("let go", flush=True)
+sys.stdin.read()
+"""
+
+
+@case
+def source_under_a_lease(h):
+    """A map another process holds a write lease on (Samba's kernel oplocks,
+    an NFS delegation) is opened as cat opens it: the holder is asked to let
+    go, and the map is read once it has."""
+    if h.windows:
+        return SKIP
+    # Read before the lease is taken: reading it under the lease would break it.
+    h.remember_source("shallow.alm")
+    raised = h.read("shallow.raised.alm")
+    holder = subprocess.Popen([sys.executable, "-c", LEASE_HOLDER, h.path("shallow.alm")], stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        if holder.stdout.readline().strip() != b"held":
+            raise CaseFailed(f"no lease could be taken here: {holder.stderr.read1()!r}")
+        h.expect_run(["shallow.alm", "new.alm", "+"], BANNER + CONVERTING + SAMPLE_ECHO["raise"] + DONE, 0)
+        if holder.stdout.readline().strip() != b"let go":
+            raise CaseFailed("the holder was never asked to let go")
+    finally:
+        holder.stdin.close()
+        holder.wait(timeout=60)
+    h.expect_file("new.alm", raised)
+
+
+@case
+def destination_fails_on_its_way_to_the_disk(h):
+    """A disk that takes every write into its cache and then cannot store it
+    (ext4 on a loop device whose backing store fills): the data is handed to
+    the device before the file is closed, so the run ends with "Destination
+    file can not be written." and status 1, not "Done!"."""
+    if h.windows:
+        return SKIP
+    store, disk = h.path("store"), h.path("disk")
+    os.mkdir(store)
+    os.mkdir(disk)
+    # Room for the file system's own blocks and about 1 MB more, for a map
+    # of 2.9 MB.
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1536k", "tmpfs", store],
+                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode:
+        print("skipped: mounting needs root")
+        return SKIP
+    try:
+        image = os.path.join(store, "disk.img")
+        subprocess.run(["truncate", "-s", "16M", image], check=True)
+        subprocess.run(["mkfs.ext4", "-q", "-F", image], check=True, stdin=subprocess.DEVNULL)
+        if subprocess.run(["mount", "-o", "loop", image, disk], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode:
+            print("skipped: no loop device here")
+            return SKIP
+        try:
+            done = h.run(["crowded.alm", "disk/new.alm", "+"])
+        finally:
+            subprocess.run(["umount", disk], check=True)
+    finally:
+        subprocess.run(["umount", store], check=True)
+    if done.returncode != 1 or not done.stdout.endswith(CAN_NOT_WRITE) or DONE in done.stdout:
+        raise CaseFailed(f"status {done.returncode}, console ends {done.stdout[-80:]!r}")
 
 
 @case

@@ -765,6 +765,7 @@ def dropped_maps_interrupted(h):
     converted, of, not_started, last = int(stopped[1]), int(stopped[2]), int(stopped[3]), stopped[4]
     at_hand = 1 if re.search(rf"^  {re.escape(last)}: not converted, the run was stopped,", screen, re.M) else 0
     if converted != len(made) or of != count or converted + at_hand + not_started != count or not_started == 0:
+        h.write("actual.screen", screen.encode())
         raise CaseFailed(f"{converted} of {of} made, {at_hand} stopped, {not_started} not started, "
                          f"{len(made)} lines of made maps")
     whole = h.read("large.raised.alm")

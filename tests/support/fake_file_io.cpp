@@ -27,6 +27,7 @@ struct State {
     FileFaults faults;
     std::size_t openCalls = 0;
     std::size_t readCalls = 0;
+    std::size_t syncCalls = 0;
     std::size_t badDescriptorCalls = 0;
 };
 
@@ -83,6 +84,7 @@ void FakeFiles::addDevice(const PathString& name, std::vector<Byte> input) {
 
 std::size_t FakeFiles::openCalls() { return state().openCalls; }
 std::size_t FakeFiles::readCalls() { return state().readCalls; }
+std::size_t FakeFiles::syncCalls() { return state().syncCalls; }
 std::size_t FakeFiles::openDescriptors() { return state().open.size(); }
 std::size_t FakeFiles::badDescriptorCalls() { return state().badDescriptorCalls; }
 
@@ -149,6 +151,18 @@ IoCount writeSome(int fd, const Byte* data, std::size_t size) {
     std::memcpy(bytes.data() + file->position, data, count);
     file->position += count;
     return static_cast<IoCount>(count);
+}
+
+int syncToDevice(int fd) {
+    testing::OpenFile* file = testing::openFile(fd);
+    if (!file) return -1;
+    if (!file->created) return 0;
+    ++state().syncCalls;
+    if (state().faults.createdFileSync == testing::CreatedFileSync::Fails) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return 0;
 }
 
 bool seekToStart(int fd) {

@@ -31,6 +31,11 @@ enum class CreatedFileClose {
     Fails,  // the file keeps every byte written to it, but close() reports EIO
 };
 
+enum class CreatedFileSync {
+    Succeeds,
+    Fails,  // the data does not reach the device: the sync reports ENOSPC
+};
+
 struct FileFaults {
     static constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
 
@@ -41,6 +46,7 @@ struct FileFaults {
     // Bytes one call moves at most, as a pipe or a slow device gives them.
     std::size_t mostPerCall = kNever;
     CreatedFileClose createdFileClose = CreatedFileClose::Succeeds;
+    CreatedFileSync createdFileSync = CreatedFileSync::Succeeds;
     // Reads end at this offset, though the file's size is still its whole
     // length: a file cut short while it is read.
     std::size_t endsAt = kNever;
@@ -59,6 +65,8 @@ public:
     static std::size_t openCalls();
     // Read calls on any descriptor.
     static std::size_t readCalls();
+    // Syncs of a created file to its device.
+    static std::size_t syncCalls();
     // Descriptors handed out and not closed yet.
     static std::size_t openDescriptors();
     // Calls that closed or used a descriptor that was not open.

@@ -15,6 +15,7 @@ using testing::CapturedOutput;
 
 using fixture::Bytes;
 using testing::CreatedFileClose;
+using testing::CreatedFileSync;
 using testing::FakeFiles;
 using testing::FileFaults;
 using testing::Interruptions;
@@ -174,6 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Every byte reached the file, but the file system refused them at close.
         {"DestinationCloseFailsAfterACompletePass", {.createdFileClose = CreatedFileClose::Fails}, Echo::Whole,
          {Message::CanNotWrite}, kExitFailure, kWhole},
+        // Every byte was written, but it did not reach the device: a full or
+        // failing disk that the close alone would not tell.
+        {"DestinationSyncFailsAfterACompletePass", {.createdFileSync = CreatedFileSync::Fails}, Echo::Whole,
+         {Message::CanNotWrite}, kExitFailure, kWhole},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -194,10 +199,7 @@ TEST(DeviceSourceTest, IsRefusedUnreadBeforeTheDestinationIsCreated) {
 
 // ---- A source cut short while it is read --------------------------------
 
-// The copy of a source that ends before the size it had when opened is not
-// whole: a read failure, the part written left as every failure leaves it.
-TEST(CutShortSourceTest, IsAReadFailureNotDone) {
-    const std::size_t cut = sampleSource().size() / 2;
+void checkCutShort(std::size_t cut) {
     FakeFiles::reset({.endsAt = cut});
     FakeFiles::add(pathOf("map.alm"), sampleSource());
     const DriverRun run = runTool("map.alm", "new.alm", "+");
@@ -208,6 +210,34 @@ TEST(CutShortSourceTest, IsAReadFailureNotDone) {
     EXPECT_TRUE(run.console.ends_with(std::string(messageText(Message::CanNotRead))));
     EXPECT_EQ(run.status, kExitFailure);
     expectFilesLeftInOrder("map.alm");
+}
+
+// The copy of a source that ends before the size it had when opened is not
+// whole: a read failure, the part written left as every failure leaves it.
+TEST(CutShortSourceTest, IsAReadFailureNotDone) {
+    // Half of it, or just the header's 40 bytes less: the read from the
+    // start again counts from its first byte.
+    for (const std::size_t cut : {sampleSource().size() / 2, sampleSource().size() - 40}) {
+        SCOPED_TRACE(cut);
+        checkCutShort(cut);
+    }
+}
+
+// A read that fails within the signature says the source cannot be read:
+// nothing read says it is no map.
+TEST(CutShortSourceTest, WithinTheSignatureItIsUnreadable) {
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{5}, std::size_t{8}}) {
+        SCOPED_TRACE(cut);
+        FakeFiles::reset({.endsAt = cut});
+        FakeFiles::add(pathOf("map.alm"), sampleSource());
+        const DriverRun run = runTool("map.alm", "new.alm", "+");
+        EXPECT_EQ(run.console, consoleOf({Message::CanNotRead}));
+        EXPECT_EQ(run.status, kExitFailure);
+        EXPECT_EQ(FakeFiles::contents(pathOf("new.alm")), nullptr);
+    }
+    FakeFiles::reset({.readFailsAt = 3});
+    FakeFiles::add(pathOf("map.alm"), sampleSource());
+    EXPECT_EQ(runTool("map.alm", "new.alm", "+").console, consoleOf({Message::CanNotRead}));
 }
 
 // ---- One map's verdict, for the drop mode ------------------------------

@@ -26,7 +26,7 @@ import sys
 KERNEL32_BOTH = {
     "CloseHandle", "CompareStringW", "CreateFileW", "CreateSemaphoreW", "DeleteCriticalSection", "DeleteFileW",
     "EnterCriticalSection",
-    "ExitProcess", "FindClose", "FindFirstFileW", "FindNextFileW", "FlushConsoleInputBuffer", "GetConsoleMode",
+    "ExitProcess", "FindClose", "FindFirstFileW", "FindNextFileW", "FlushConsoleInputBuffer", "FlushFileBuffers", "GetConsoleMode",
     "GetConsoleProcessList", "GetConsoleWindow", "GetCurrentThreadId", "GetEnvironmentVariableW", "GetFileAttributesExW",
     "GetFileAttributesW", "GetFileInformationByHandle", "GetFileSizeEx", "GetFileType",
     "GetFullPathNameW", "GetLastError", "GetLongPathNameW", "GetSystemDirectoryW", "GetTempPathW", "GetTickCount", "GetModuleHandleW", "GetProcAddress", "GetStartupInfoW", "GetStdHandle",
