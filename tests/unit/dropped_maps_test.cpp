@@ -953,6 +953,25 @@ TEST(TemporaryFolderTest, AMapFromAnOpenedArchiveIsListedWithTheReasonAndNotConv
     EXPECT_EQ(drop.status, kExitFailure);
 }
 
+// Every folder without maps of its own says so, whichever came first, and
+// maps any depth below it are found.
+TEST(FolderNotesTest, EachFolderTellsWhereItsMapsAre) {
+    FakeHost host(U"");
+    host.folders[L"C:\\campaign"] = {folder(L"chapter 1")};
+    host.folders[L"C:\\campaign\\chapter 1"] = {folder(L"act 1"), file(L"readme.txt")};
+    host.folders[L"C:\\campaign\\chapter 1\\act 1"] = {file(L"level1.alm")};
+    host.folders[L"C:\\empty"] = {folder(L"nothing")};
+    host.folders[L"C:\\maps"] = {file(L"castle.alm")};
+    const Drop drop = runDrop(host, {{L"C:\\campaign", DiskEntryKind::Folder},
+                                     {L"C:\\empty", DiskEntryKind::Folder},
+                                     {L"C:\\maps", DiskEntryKind::Folder}});
+    EXPECT_EQ(drop.screen.substr(0, drop.screen.find(kQuestion)),
+              "\nMaps to convert:\nC:\\maps\n  castle.alm\n"
+              "C:\\campaign: maps (.alm) only in its sub-folders\n"
+              "C:\\empty: no maps (.alm) in this folder\n"
+              "\nSub-folders are not searched: drop the folders that hold the maps.\n");
+}
+
 // "There are no maps" only where none was listed.
 TEST(NothingToAskTest, NoMapsOrNoneThatCanBeConverted) {
     FakeHost empty(U"+\r");
