@@ -506,7 +506,7 @@ const PARTS = {
         const read = Blob.prototype.arrayBuffer;
         Blob.prototype.slice = function (from, to, type) {
           const part = slice.call(this, from, to, type);
-          part.cutFrom = { size: this.size, from: from < 0 ? this.size + from : from };
+          part.cutFrom = { size: this.size, from: from < 0 ? this.size + from : from, type: this.type };
           return part;
         };
         window.failing = () => false;
@@ -557,6 +557,40 @@ const PARTS = {
       await page.evaluate(() => { window.failing = () => false; });
       await page.click('#save-all');
       await page.waitForSelector('#zip-link');
+
+      // A zip the browser could not keep (its last byte cannot be read back)
+      // is not offered: its download would be empty.
+      await page.evaluate(() => {
+        document.querySelector('#zip-link')?.remove();
+        window.failing = (blob) => blob.cutFrom?.type === 'application/zip' && blob.cutFrom.from === blob.cutFrom.size - 1;
+      });
+      await page.click('#save-all');
+      await page.waitForFunction(() => !document.querySelector('#save-all').disabled
+        && /cannot hold a zip/.test(document.querySelector('#notice').textContent));
+      assert.equal(await page.$('#zip-link'), null, 'a zip that cannot be read back is not offered');
+      await page.evaluate(() => { window.failing = () => false; });
+
+      // Maps whose zip is one byte over 4 GB once each entry's 16-byte data
+      // descriptor is counted: refused, not made broken. The zip's parts as
+      // the format has them: a 30-byte local header and the name, the data,
+      // the descriptor, a 46-byte central entry and the name again each, and
+      // a 22-byte end.
+      const names = await page.$$eval('a.save[download]:not(#zip-link)', (links) => links.map((link) => link.download));
+      const overhead = names.reduce((sum, name) => sum + 30 + 16 + 46 + 2 * Buffer.byteLength(name), 22);
+      const each = Math.ceil((2 ** 32 - overhead) / names.length);
+      await page.evaluate((each) => {
+        const size = Object.getOwnPropertyDescriptor(Blob.prototype, 'size');
+        window.restoreSize = () => { Object.defineProperty(Blob.prototype, 'size', size); };
+        Object.defineProperty(Blob.prototype, 'size', {
+          configurable: true,
+          get() { return this.type === 'application/octet-stream' ? each : size.get.call(this); },
+        });
+      }, each);
+      await page.click('#save-all');
+      await page.waitForFunction(() => !document.querySelector('#save-all').disabled
+        && !/Packing/.test(document.querySelector('#notice').textContent));
+      assert.match(await page.$eval('#notice', (n) => n.textContent), /4\u00a0GB/, 'a zip just over 4 GB is refused');
+      await page.evaluate(() => { window.restoreSize(); });
 
       // Maps that would make a zip over 4 GB: said plainly, nothing made.
       await page.evaluate(() => {
