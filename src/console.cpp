@@ -31,28 +31,38 @@ const FrameGlyph* frameGlyph(char c) {
 
 }  // namespace
 
-std::string renderBanner(FrameStyle style) {
-    const std::string_view banner = bannerText();
-    if (style == FrameStyle::CodePage437) {
-        return std::string(banner);
-    }
-    std::string rendered;
-    rendered.reserve(banner.size() * 3);
-    for (char c : banner) {
-        const FrameGlyph* glyph = frameGlyph(c);
+std::size_t renderBannerInto(FrameStyle style, std::span<char> out) {
+    std::size_t size = 0;
+    const auto put = [&](std::string_view text) {
+        for (char c : text) {
+            if (size < out.size()) out[size] = c;
+            ++size;
+        }
+    };
+    for (char c : bannerText()) {
+        const FrameGlyph* glyph = style == FrameStyle::CodePage437 ? nullptr : frameGlyph(c);
         if (!glyph) {
-            rendered += c;
+            put(std::string_view(&c, 1));
             continue;
         }
         switch (style) {
-            case FrameStyle::Unicode: rendered += glyph->utf8; break;
-            case FrameStyle::Koi8: rendered += glyph->koi8; break;
-            case FrameStyle::Ascii: rendered += glyph->ascii; break;
-            case FrameStyle::CodePage437: rendered += c; break;
+            case FrameStyle::Unicode: put(glyph->utf8); break;
+            case FrameStyle::Koi8: put(std::string_view(&glyph->koi8, 1)); break;
+            case FrameStyle::Ascii: put(std::string_view(&glyph->ascii, 1)); break;
+            case FrameStyle::CodePage437: put(std::string_view(&c, 1)); break;
         }
     }
+    return size;
+}
+
+std::string renderBanner(FrameStyle style) {
+    std::string rendered(renderBannerInto(style, {}), '\0');
+    renderBannerInto(style, rendered);
     return rendered;
 }
+
+Console::Console(ConsoleOutput& output, FrameStyle style)
+    : output_(output), bannerSize_(renderBannerInto(style, banner_)) {}
 
 ConsoleChoice chooseConsole(StandardOutputKind kind) {
     switch (kind) {
@@ -67,7 +77,7 @@ ConsoleChoice chooseConsole(StandardOutputKind kind) {
 }
 
 void Console::banner() {
-    output_.write(renderBanner(style_));
+    output_.write(std::string_view(banner_.data(), bannerSize_));
     output_.flush();
 }
 

@@ -2,6 +2,8 @@
 // one output chosen once at start.
 #pragma once
 
+#include <array>
+#include <span>
 #include <string>
 
 #include "base/console_output.h"
@@ -22,6 +24,13 @@ enum class FrameStyle {
 // row keeps its width in bytes.
 std::string renderBanner(FrameStyle style);
 
+// The same into `out`, as much as fits; returns the banner's whole size.
+std::size_t renderBannerInto(FrameStyle style, std::span<char> out);
+
+// Room for the banner in any style: a frame character takes at most three
+// bytes of UTF-8.
+inline constexpr std::size_t kLongestBanner = 3 * 12 * 43 + 2;
+
 struct ConsoleChoice {
     FrameStyle frame;
     ConsoleEncoding encoding;
@@ -40,7 +49,9 @@ ConsoleChoice chooseConsole(StandardOutputKind kind);
 // block of the map is written.
 class Console final : public RunOutput {
 public:
-    Console(ConsoleOutput& output, FrameStyle style) : output_(output), style_(style) {}
+    // The banner is drawn here, in room of the console's own, so that
+    // printing it takes no memory.
+    Console(ConsoleOutput& output, FrameStyle style);
 
     void banner();
     void message(Message message) override;
@@ -51,7 +62,8 @@ public:
 
 private:
     ConsoleOutput& output_;
-    FrameStyle style_;
+    std::array<char, kLongestBanner> banner_;
+    std::size_t bannerSize_;
 };
 
 }  // namespace kovastep

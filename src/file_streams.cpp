@@ -16,14 +16,27 @@ using platform::syncToDevice;
 using platform::writeSome;
 
 std::unique_ptr<FileSource> FileSource::open(const PathChar* path) {
-    const platform::OpenedSource opened = openForReading(path);
-    if (opened.fd < 0) return nullptr;
-    return std::unique_ptr<FileSource>(new FileSource(opened.fd, opened.kind, platform::regularFileSize(opened.fd)));
+    auto source = std::make_unique<FileSource>();
+    if (!source->openFile(path)) return nullptr;
+    return source;
 }
 
-FileSource::~FileSource() { closeFile(fd_); }
+bool FileSource::openFile(const PathChar* path) {
+    const platform::OpenedSource opened = openForReading(path);
+    if (opened.fd < 0) return false;
+    fd_ = opened.fd;
+    kind_ = opened.kind;
+    sizeWhenOpened_ = platform::regularFileSize(opened.fd);
+    position_ = 0;
+    return true;
+}
+
+FileSource::~FileSource() {
+    if (fd_ >= 0) closeFile(fd_);
+}
 
 ReadResult FileSource::read(std::span<Byte> buffer) {
+    if (fd_ < 0) return {0, ReadStatus::Failed};
     std::size_t done = 0;
     while (done < buffer.size()) {
         const IoCount got = readSome(fd_, buffer.data() + done, buffer.size() - done);
@@ -42,15 +55,14 @@ ReadResult FileSource::read(std::span<Byte> buffer) {
 
 RewindOutcome FileSource::rewind() {
     // A pipe cannot go back: its first bytes are gone.
-    if (!seekToStart(fd_)) return RewindOutcome::Failed;
+    if (fd_ < 0 || !seekToStart(fd_)) return RewindOutcome::Failed;
     position_ = 0;
     return RewindOutcome::Rewound;
 }
 
-std::unique_ptr<FileSink> FileSink::createNew(const PathChar* path) {
-    const int fd = createExclusively(path);
-    if (fd < 0) return nullptr;
-    return std::unique_ptr<FileSink>(new FileSink(fd));
+bool FileSink::createNew(const PathChar* path) {
+    fd_ = createExclusively(path);
+    return fd_ >= 0;
 }
 
 FileSink::~FileSink() {

@@ -10,12 +10,18 @@
 namespace kovastep {
 
 // The source map, opened for binary reading; opening never creates a file.
+// It can be had before it is opened, so that a run has all its memory before
+// it begins.
 class FileSource final : public ByteSource {
 public:
     static std::unique_ptr<FileSource> open(const PathChar* path);
+    FileSource() = default;
     ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
+
+    // False, with errno set, when the file does not open.
+    bool openFile(const PathChar* path);
 
     ReadResult read(std::span<Byte> buffer) override;
     RewindOutcome rewind() override;
@@ -25,10 +31,8 @@ public:
     platform::SourceKind kind() const { return kind_; }
 
 private:
-    FileSource(int fd, platform::SourceKind kind, std::optional<std::uint64_t> size)
-        : fd_(fd), kind_(kind), sizeWhenOpened_(size) {}
-    int fd_;
-    platform::SourceKind kind_;
+    int fd_ = -1;
+    platform::SourceKind kind_ = platform::SourceKind::File;
     // A file that ends before the size it had when opened was cut short
     // while it was read: the copy is not whole.
     std::optional<std::uint64_t> sizeWhenOpened_;
@@ -40,19 +44,20 @@ private:
 // pass hands it blocks of 128 KiB and more, which go straight to the file.
 class FileSink final : public ByteSink {
 public:
-    static std::unique_ptr<FileSink> createNew(const PathChar* path);
+    FileSink() = default;
     ~FileSink() override;
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;
+
+    // False, with errno set, when the file cannot be created new.
+    bool createNew(const PathChar* path);
 
     WriteOutcome write(std::span<const Byte> bytes) override;
     // Hands the data to the device and closes the file; either may fail.
     WriteOutcome finish() override;
 
 private:
-    explicit FileSink(int fd) : fd_(fd) {}
-
-    int fd_;
+    int fd_ = -1;
 };
 
 }  // namespace kovastep

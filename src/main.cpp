@@ -4,6 +4,10 @@
 #endif
 #include "run_driver.h"
 
+#include <new>
+
+#include "base/exit_status.h"
+
 #ifdef _WIN32
 // Arguments reach the program as typed: the C runtime expands no wildcards.
 extern "C" {
@@ -13,11 +17,21 @@ int _dowildcard = 0;
 // Wide arguments: every file name Windows allows reaches the program whole.
 int wmain(int argc, wchar_t* argv[]) {
     kovastep::prepareProcess();
-    return kovastep::runWindowsProgram(argc, argv);
+    try {
+        return kovastep::runWindowsProgram(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return kovastep::kExitFailure;
+    }
 }
 #else
+// A run has its memory before it writes or opens anything (see run_driver);
+// where even that is short, it ends with status 1 and nothing written.
 int main(int argc, char* argv[]) {
     kovastep::prepareProcess();
-    return kovastep::runDriver(argc, argv);
+    try {
+        return kovastep::runDriver(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return kovastep::kExitFailure;
+    }
 }
 #endif

@@ -40,7 +40,7 @@ Message endMapConversion(const PassResult& pass, WriteOutcome destinationFinishe
     return printMessage(output, pass.unitsSectionFound ? Message::Done : Message::NoChanges);
 }
 
-Message runMapConversion(std::unique_ptr<ByteSource> source, LevelMode mode, const DestinationFactory& createDestination,
+Message runMapConversion(Held<ByteSource> source, LevelMode mode, const DestinationFactory& createDestination,
                          RunOutput& output, LevelObserver* observer) {
     const MapStart start = startMapConversion(*source, output);
     if (!start.header) return start.failure;
@@ -56,7 +56,7 @@ Message runMapConversion(std::unique_ptr<ByteSource> source, LevelMode mode, con
     ConversionPass pass(header, mode, output, observer);
     pass.getBlocks();
 
-    std::unique_ptr<ByteSink> destination = createDestination();
+    Held<ByteSink> destination = createDestination();
     if (!destination) {
         return printMessage(output, Message::DestExists);
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/held.h"
 #include "map/conversion_pass.h"
 #include "map/map_types.h"
 #include "map/unit_record_editor.h"
@@ -19,11 +20,11 @@ namespace kovastep {
 Message printMessage(RunOutput& output, Message message);
 
 // Creates the destination, or gives null when it can not be created new.
-using DestinationFactory = std::function<std::unique_ptr<ByteSink>()>;
+using DestinationFactory = std::function<Held<ByteSink>()>;
 
 // Returns the message that ended the run. The source is released as soon as
 // the pass is over, before the destination is finished.
-Message runMapConversion(std::unique_ptr<ByteSource> source, LevelMode mode, const DestinationFactory& createDestination,
+Message runMapConversion(Held<ByteSource> source, LevelMode mode, const DestinationFactory& createDestination,
                      RunOutput& output, LevelObserver* observer = nullptr);
 
 // The two ends of that run, for a caller that feeds the pass itself (the web

@@ -1,6 +1,7 @@
 #include "run_driver.h"
 
 #include <cerrno>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -34,9 +35,11 @@ bool sameNameIgnoringCase(const PathChar* a, const PathChar* b) {
 // run told to stop fails its next write.
 class EchoShownBeforeWrite final : public ByteSink {
 public:
-    EchoShownBeforeWrite(std::unique_ptr<ByteSink> sink, Console& console, const StopRequest* stop,
-                         DestinationProblem& problem)
-        : sink_(std::move(sink)), console_(console), stop_(stop), problem_(problem) {}
+    EchoShownBeforeWrite(Held<FileSink> sink, Console& console, DestinationProblem& problem)
+        : sink_(std::move(sink)), console_(console), problem_(problem) {}
+
+    FileSink& file() { return *sink_; }
+    void stopWhen(const StopRequest* stop) { stop_ = stop; }
 
     WriteOutcome write(std::span<const Byte> bytes) override {
         console_.flush();
@@ -56,11 +59,33 @@ private:
         return outcome;
     }
 
-    std::unique_ptr<ByteSink> sink_;
+    Held<FileSink> sink_;
     Console& console_;
-    const StopRequest* stop_;
+    const StopRequest* stop_ = nullptr;
     DestinationProblem& problem_;
 };
+
+// Everything one map's run takes from memory, had before it opens or writes
+// anything: short of memory, the run ends before it has begun, and no later
+// allocation can leave a destination made and not written.
+// Held without throwing: a throw needs memory of its own, and where there is
+// none the runtime ends the program.
+struct MapFiles {
+    explicit MapFiles(Console& console) : source(holdNew<FileSource>()) {
+        Held<FileSink> sink = holdNew<FileSink>();
+        if (sink) destination = holdNew<EchoShownBeforeWrite>(std::move(sink), console, problem);
+    }
+    bool ready() const { return source && destination; }
+
+    DestinationProblem problem = DestinationProblem::None;
+    NewMapFile made = NewMapFile::NotCreated;
+    const PathChar* destinationPath = nullptr;
+    Held<FileSource> source;
+    Held<EchoShownBeforeWrite> destination;
+};
+
+MapVerdict convertMap(MapFiles& files, const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode,
+                      Console& console, const MapWatch& watch);
 
 int fail(Console& console, Message message) { return exitStatusFor(printMessage(console, message)); }
 
@@ -69,6 +94,8 @@ MapVerdict failMap(Console& console, Message message) { return {printMessage(con
 }  // namespace
 
 int runDriver(int argc, const PathChar* const argv[], Console& console) {
+    MapFiles files(console);
+    if (!files.ready()) return kExitFailure;
     console.banner();
 
     if (argc < 4) {
@@ -80,53 +107,67 @@ int runDriver(int argc, const PathChar* const argv[], Console& console) {
         console.message(Message::IncorrectMode);
         return fail(console, Message::SampleCross);
     }
-    return exitStatusFor(convertMap(argv[1], argv[2], *mode, console).message);
+    return exitStatusFor(convertMap(files, argv[1], argv[2], *mode, console, {}).message);
 }
 
 MapVerdict convertMap(const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode, Console& console,
                       const MapWatch& watch) {
+    MapFiles files(console);
+    if (!files.ready()) return {Message::DestExists, DestinationProblem::Other};
+    return convertMap(files, sourcePath, destinationPath, mode, console, watch);
+}
+
+namespace {
+
+MapVerdict convertMap(MapFiles& files, const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode,
+                      Console& console, const MapWatch& watch) {
     if (sameNameIgnoringCase(sourcePath, destinationPath)) {
         return failMap(console, Message::SameNames);
     }
 
-    std::unique_ptr<FileSource> source = FileSource::open(sourcePath);
-    if (!source) {
+    if (!files.source->openFile(sourcePath)) {
         const SourceProblem why = sourceProblemFor(errno);
         return {printMessage(console, Message::NoSource), DestinationProblem::None, why};
     }
     // A serial port or the console could keep the first read waiting for
     // ever; it is refused where a source that cannot go back is, unread.
-    if (source->kind() == platform::SourceKind::Device) {
+    if (files.source->kind() == platform::SourceKind::Device) {
         console.message(Message::Converting);
         return failMap(console, Message::CanNotRead);
     }
 
-    DestinationProblem problem = DestinationProblem::None;
-    NewMapFile made = NewMapFile::NotCreated;
+    files.destinationPath = destinationPath;
+    files.destination->stopWhen(watch.stop);
+    // One pointer: the function keeps it in place, with no memory of its own.
+    MapFiles* const run = &files;
     const Message message = runMapConversion(
-        std::move(source), mode,
-        [destinationPath, &console, &watch, &problem, &made]() -> std::unique_ptr<ByteSink> {
-            std::unique_ptr<FileSink> file = FileSink::createNew(destinationPath);
-            if (!file) {
-                problem = destinationProblemFor(errno);
+        std::move(files.source), mode,
+        [run]() -> Held<ByteSink> {
+            if (!run->destination->file().createNew(run->destinationPath)) {
+                run->problem = destinationProblemFor(errno);
                 return nullptr;
             }
-            made = NewMapFile::Created;
-            return std::make_unique<EchoShownBeforeWrite>(std::move(file), console, watch.stop, problem);
+            run->made = NewMapFile::Created;
+            return std::move(run->destination);
         },
         console, watch.levels);
     // Only a failed destination has a problem to tell.
-    if (message != Message::DestExists && message != Message::CanNotWrite) problem = DestinationProblem::None;
-    return {message, problem, SourceProblem::None, made};
+    const DestinationProblem problem =
+        message == Message::DestExists || message == Message::CanNotWrite ? files.problem : DestinationProblem::None;
+    return {message, problem, SourceProblem::None, files.made};
 }
+
+}  // namespace
 
 StandardConsole::StandardConsole() : StandardConsole(chooseConsole(platform::standardOutputKind())) {}
 
 StandardConsole::StandardConsole(ConsoleChoice choice)
-    : output_(platform::openStandardOutput(choice.encoding)), console_(*output_, choice.frame) {}
+    : output_(platform::openStandardOutput(choice.encoding)),
+      console_(output_ ? *output_ : static_cast<ConsoleOutput&>(unwritten_), choice.frame) {}
 
 int runDriver(int argc, const PathChar* const argv[]) {
     StandardConsole standard;
+    if (!standard.ready()) return kExitFailure;
     return runDriver(argc, argv, standard.console());
 }
 

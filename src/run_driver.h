@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base/held.h"
 #include "console.h"
 #include "base/exit_status.h"
 #include "map/unit_record_editor.h"
@@ -42,10 +43,20 @@ class StandardConsole {
 public:
     StandardConsole();
     Console& console() { return console_; }
+    // False where memory was too short for it: nothing can be shown.
+    bool ready() const { return output_ != nullptr; }
 
 private:
+    // Where standard output could not be had.
+    class Unwritten final : public ConsoleOutput {
+    public:
+        void write(std::string_view) override {}
+        void flush() override {}
+    };
+
     explicit StandardConsole(ConsoleChoice choice);
-    std::unique_ptr<ConsoleOutput> output_;
+    Held<ConsoleOutput> output_;
+    Unwritten unwritten_;
     Console console_;
 };
 

@@ -1,6 +1,7 @@
 #include "map/conversion_pass.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -49,12 +50,15 @@ std::span<Byte> alignedIn(Byte* storage, std::size_t size) {
 
 // A block of `size` bytes, left uninitialised (every byte used is read into
 // it first), or nothing where memory is short.
-std::span<Byte> getBlock(std::unique_ptr<Byte[]>& storage, std::size_t size) {
-    storage.reset(new (std::nothrow) Byte[size + kPassBlockAlignment - 1]);
+template <class Storage>
+std::span<Byte> getBlock(Storage& storage, std::size_t size) {
+    storage.reset(static_cast<Byte*>(std::malloc(size + kPassBlockAlignment - 1)));
     return storage ? alignedIn(storage.get(), size) : std::span<Byte>();
 }
 
 }  // namespace
+
+void ConversionPass::FreeBlock::operator()(Byte* block) const { std::free(block); }
 
 void ConversionPass::getBlocks(PassBlocks blocks) {
     firstBlock_ = getBlock(firstStorage_, blocks.first == 0 ? 1 : blocks.first);

@@ -73,9 +73,15 @@ private:
     SectionLocator locator_;
     UnitRecordEditor editor_;
     // Aligned by hand within plain allocations: the C++17 aligned new would
-    // bring in C runtime functions that Windows XP's msvcrt.dll lacks.
-    std::unique_ptr<Byte[]> firstStorage_;
-    std::unique_ptr<Byte[]> grownStorage_;
+    // bring in C runtime functions that Windows XP's msvcrt.dll lacks. Had
+    // from malloc, which returns null where memory is short: libstdc++'s
+    // nothrow new throws inside itself, and ends the program where even the
+    // exception finds no memory.
+    struct FreeBlock {
+        void operator()(Byte* block) const;
+    };
+    std::unique_ptr<Byte, FreeBlock> firstStorage_;
+    std::unique_ptr<Byte, FreeBlock> grownStorage_;
     std::span<Byte> firstBlock_;
     std::span<Byte> grownBlock_;
     std::size_t growAfter_ = 0;

@@ -4,12 +4,14 @@
 #include <memory>
 
 #include "base/console_output.h"
+#include "base/held.h"
 
 namespace kovastep::platform {
 
 StandardOutputKind standardOutputKind();
 
 // The C stream for Bytes; for Utf16 (Windows consoles only) the console itself.
-std::unique_ptr<ConsoleOutput> openStandardOutput(ConsoleEncoding encoding);
+// Null where memory is too short for it.
+Held<ConsoleOutput> openStandardOutput(ConsoleEncoding encoding);
 
 }  // namespace kovastep::platform

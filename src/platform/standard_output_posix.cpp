@@ -2,8 +2,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <memory>
+#include <new>
+#include <span>
 #include <string>
 
 #include <clocale>
@@ -38,12 +42,34 @@ constexpr std::chrono::milliseconds kLongestWait{3000};
 // A non-blocking pipe that is full (its reader set O_NONBLOCK and reads
 // slowly) is waited for with poll, within kLongestWait for the whole run;
 // text that cannot be written is dropped.
+// What is kept back is held in room had at the start, never more: a text
+// that would not fit goes out first, so writing takes no memory. Where even
+// that room cannot be had, a smaller one of the output's own serves.
 class PatientOutput final : public ConsoleOutput {
 public:
+    static constexpr std::size_t kHeld = 64 * 1024;
+    static constexpr std::size_t kSmallHeld = 512;
+
+    PatientOutput() : storage_(static_cast<char*>(std::malloc(kHeld))) {
+        room_ = storage_ ? std::span<char>(storage_.get(), kHeld) : std::span<char>(small_);
+    }
     ~PatientOutput() override { flush(); }
-    void write(std::string_view text) override { pending_.append(text); }
+    void write(std::string_view text) override {
+        if (held_ + text.size() > room_.size()) flush();
+        if (text.size() > room_.size()) {
+            writeOut(text);
+            return;
+        }
+        std::copy(text.begin(), text.end(), room_.begin() + static_cast<std::ptrdiff_t>(held_));
+        held_ += text.size();
+    }
     void flush() override {
-        std::string_view left = pending_;
+        writeOut(std::string_view(room_.data(), held_));
+        held_ = 0;
+    }
+
+private:
+    void writeOut(std::string_view left) {
         while (!left.empty()) {
             const ssize_t put = ::write(STDOUT_FILENO, left.data(), left.size());
             if (put > 0) {
@@ -56,10 +82,8 @@ public:
                 break;
             }
         }
-        pending_.clear();
     }
 
-private:
     bool waitForRoom() {
         const auto left = kLongestWait - waited_;
         if (left <= std::chrono::milliseconds::zero()) return false;
@@ -70,7 +94,13 @@ private:
         return ready > 0 || (ready < 0 && errno == EINTR);
     }
 
-    std::string pending_;
+    struct Free {
+        void operator()(char* held) const { std::free(held); }
+    };
+    std::unique_ptr<char, Free> storage_;
+    char small_[kSmallHeld];
+    std::span<char> room_;
+    std::size_t held_ = 0;
     std::chrono::milliseconds waited_{0};
 };
 
@@ -88,9 +118,9 @@ StandardOutputKind standardOutputKind() {
     return StandardOutputKind::AsciiTerminal;
 }
 
-std::unique_ptr<ConsoleOutput> openStandardOutput(ConsoleEncoding) {
+Held<ConsoleOutput> openStandardOutput(ConsoleEncoding) {
     // A terminal takes bytes; the frame style has already picked them.
-    return std::make_unique<PatientOutput>();
+    return holdNew<PatientOutput>();
 }
 
 }  // namespace kovastep::platform

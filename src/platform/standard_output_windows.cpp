@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "base/text_encoding.h"
@@ -44,11 +45,9 @@ StandardOutputKind standardOutputKind() {
     return GetConsoleMode(output, &mode) ? StandardOutputKind::WindowsConsole : StandardOutputKind::FileOrPipe;
 }
 
-std::unique_ptr<ConsoleOutput> openStandardOutput(ConsoleEncoding encoding) {
-    if (encoding == ConsoleEncoding::Utf16) {
-        return std::make_unique<WideConsoleOutput>(GetStdHandle(STD_OUTPUT_HANDLE));
-    }
-    return std::make_unique<StreamOutput>(stdout);
+Held<ConsoleOutput> openStandardOutput(ConsoleEncoding encoding) {
+    if (encoding == ConsoleEncoding::Utf16) return holdNew<WideConsoleOutput>(GetStdHandle(STD_OUTPUT_HANDLE));
+    return holdNew<StreamOutput>(stdout);
 }
 
 }  // namespace kovastep::platform

@@ -502,13 +502,60 @@ def no_memory_for_blocks(h):
         return SKIP
     for limit in range(max(1 << 20, lowest - (1 << 20)), lowest + (4 << 20), step):
         done = run_under(limit)
-        if not done.stdout and done.returncode != 0:
-            continue  # too little to start at all: the loader's own failure
+        # Too little to start at all: the loader's own failure, or the
+        # program's status 1 with nothing written; never a signal.
+        if not done.stdout and (done.returncode == 127 or (done.returncode == 1 and not done.stderr)):
+            continue
         if done.stderr or done.returncode != 0 or done.stdout != expected.stdout:
             raise CaseFailed(f"under {limit >> 10} KiB: status {done.returncode}, standard error {done.stderr[:200]!r}, "
                              f"console ends {done.stdout[-60:]!r}")
         h.expect_file("new.alm", reference)
         os.remove(h.path("new.alm"))
+
+
+@case
+def every_allocation_fails_in_turn(h):
+    """Each allocation a run makes, failed in turn (a preloaded library makes
+    the N-th fail), for both layouts and a console that is a pipe, a terminal
+    or closed: every run ends with status 0 and a whole map, or with status 1
+    and nothing written, neither console nor file; never an abort."""
+    if h.windows or not h.fail_allocation:
+        print("skipped: the library that fails an allocation is a Linux one")
+        return SKIP
+    counted = h.path("allocations.txt")
+
+    def run(source, fail_at, console):
+        env = {**h.env(), "LD_PRELOAD": h.fail_allocation, "KOVASTEP_COUNT_ALLOCATIONS": counted}
+        if fail_at is not None:
+            env["KOVASTEP_FAIL_ALLOCATION"] = str(fail_at)
+        argv = [h.program, source, "new.alm", "+"]
+        if console == "terminal":
+            output, status = run_in_terminal(h, argv, dict(env, LC_ALL="C.UTF-8"))
+            return status, output, b""
+        closed = (1,) if console == "closed" else ()
+        done = subprocess.run(argv, cwd=h.dir, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=60,
+                              preexec_fn=(lambda: os.close(1)) if closed else None)
+        return done.returncode, done.stdout, done.stderr
+
+    for source, made in (("shallow.alm", "shallow.raised.alm"), ("cross.alm", "cross.raised.alm")):
+        for console in ("pipe", "terminal", "closed"):
+            _, whole_output, _ = run(source, None, console)
+            allocations = int(h.read("allocations.txt"))
+            os.remove(h.path("new.alm"))
+            for fail_at in range(1, allocations + 2):
+                status, output, stderr = run(source, fail_at, console)
+                label = f"{source}, console {console}, allocation {fail_at} of {allocations} failing"
+                made_file = os.path.exists(h.path("new.alm"))
+                if status == 0 and output == whole_output and not stderr and made_file:
+                    h.expect_file("new.alm", h.read(made))
+                elif status == 1 and not stderr and not made_file and not output:
+                    pass
+                else:
+                    raise CaseFailed(f"{label}: status {status}, destination {'made' if made_file else 'none'}, "
+                                     f"standard error {stderr[:120]!r}, console ends {output[-60:]!r}")
+                if made_file:
+                    os.remove(h.path("new.alm"))
 
 
 @case

@@ -73,6 +73,7 @@ class Harness:
         self.emulator = args.emulator or []
         self.windows = args.platform == "windows"
         self.stop_at_destination = args.stop_at_destination and os.path.abspath(args.stop_at_destination)
+        self.fail_allocation = getattr(args, "fail_allocation", None) and os.path.abspath(args.fail_allocation)
         self.hold_open = args.hold_open and os.path.abspath(args.hold_open)
         self.dir = os.path.join(os.path.abspath(args.work), args.case)
         self.sources = {}

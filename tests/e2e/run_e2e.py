@@ -49,6 +49,7 @@ def main():
     parser.add_argument("--emulator", nargs="+")
     parser.add_argument("--platform", choices=("linux", "windows"), default="linux")
     parser.add_argument("--hold-open", help="Windows program that holds a file open for writing")
+    parser.add_argument("--fail-allocation", help="library that fails the N-th allocation of the program")
     parser.add_argument("--stop-at-destination", help="library that stops the program as it creates and first writes the destination")
     args = parser.parse_args()
 

@@ -181,8 +181,8 @@ public:
         }
         testing::MemorySink sink;
         const Message message = runMapConversion(
-            std::make_unique<testing::MemorySource>(*map), mode,
-            [&sink]() -> std::unique_ptr<ByteSink> { return std::make_unique<Forward>(sink); }, console, watch.levels);
+            holdNew<testing::MemorySource>(*map), mode, [&sink]() -> Held<ByteSink> { return holdNew<Forward>(sink); },
+            console, watch.levels);
         return {message, DestinationProblem::None, SourceProblem::None, NewMapFile::Created};
     }
     std::unique_ptr<ByteSource> openMap(const std::wstring&) override { return nullptr; }
