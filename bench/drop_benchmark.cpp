@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "dropped_maps.h"
-#include "run_driver.h"
-#include "windows_run.h"
+#include "drop/dropped_maps.h"
+#include "cli/run_driver.h"
+#include "drop/windows_run.h"
 
 namespace kovastep {
 namespace {

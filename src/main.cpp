@@ -1,8 +1,8 @@
 #include "platform/process_start.h"
 #ifdef _WIN32
-#include "windows_run.h"
+#include "drop/windows_run.h"
 #endif
-#include "run_driver.h"
+#include "cli/run_driver.h"
 
 #include <new>
 

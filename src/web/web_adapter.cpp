@@ -11,9 +11,9 @@
 
 #include "base/exit_status.h"
 #include "map/span_source.h"
-#include "map_names.h"
-#include "map_run.h"
-#include "messages.h"
+#include "core/map_names.h"
+#include "core/map_run.h"
+#include "core/messages.h"
 
 namespace kovastep::web {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
+#include "base/console_output.h"
 #include "map/span_source.h"
 #include "map/map_types.h"
 

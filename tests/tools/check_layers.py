@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Fails on an include that goes up the layers of src/, so that the layering
-stays what the README says: src/base/ includes only itself; src/map/ only
-itself; src/platform/ itself and src/base/; the program's files in src/
-anything but the page's src/web/. System headers (<...>) are not looked at.
+"""Fails on an include that goes up the layers of src/: each folder of src/
+is one library, and may include only from the folders this table gives it
+(itself always). src/main.cpp, the program's entry, may include any of them.
+System headers (<...>) are not looked at.
 
   check_layers.py SRC
 """
@@ -12,13 +12,17 @@ import sys
 from pathlib import Path
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
-# The folders each layer may include from; "" is src/ itself.
+# The folders each layer may include from, besides itself.
 ALLOWED = {
-    "base": {"base"},
-    "map": {"map"},
-    "platform": {"platform", "base"},
-    "": {"", "base", "map", "platform"},
+    "base": set(),
+    "map": set(),
+    "platform": {"base"},
+    "core": {"map", "base"},
+    "cli": {"core", "map", "platform", "base"},
+    "drop": {"cli", "core", "map", "platform", "base"},
+    "web": {"core", "map", "base"},
 }
+ENTRY = "main.cpp"
 
 
 def layer_of(path):
@@ -32,18 +36,25 @@ def main():
     problems = []
     checked = 0
     for file in sorted(src.rglob("*")):
-        if file.suffix not in (".h", ".cpp"):
+        if file.suffix not in (".h", ".cpp") or "node_modules" in file.parts:
             continue
-        layer = layer_of(file.relative_to(src))
+        relative = file.relative_to(src)
+        layer = layer_of(relative)
+        if layer == "":
+            if str(relative) != ENTRY:
+                problems.append(f"{relative} is at the top of src/, where only {ENTRY} stands")
+            continue
         if layer not in ALLOWED:
-            continue  # the page's adapter may use any part
+            problems.append(f"{relative} is in src/{layer}/, which is no library the table knows")
+            continue
         checked += 1
         for included in INCLUDE.findall(file.read_text(encoding="utf-8")):
-            if layer_of(included) not in ALLOWED[layer]:
-                problems.append(f"{file.relative_to(src)} includes \"{included}\", above {layer or 'src'}/")
+            target = layer_of(included)
+            if target != layer and target not in ALLOWED[layer]:
+                problems.append(f"{relative} includes \"{included}\", which src/{layer}/ may not")
     for problem in problems:
         print(problem)
-    print(f"{checked} files checked, {len(problems)} includes going up")
+    print(f"{checked} files checked, {len(problems)} problems")
     return 1 if problems or checked == 0 else 0
 
 

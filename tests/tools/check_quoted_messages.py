@@ -16,10 +16,10 @@ DOCUMENTS = ("README.md", "doc/README.txt", "doc/README.ru.txt", "doc/kovastep.6
 
 def messages(root):
     """The message texts of the catalogue, as the screen shows them."""
-    source = (root / "src" / "messages.cpp").read_text(encoding="utf-8")
+    source = (root / "src" / "core" / "messages.cpp").read_text(encoding="utf-8")
     texts = re.findall(r'\{Message::\w+, "\w+", "((?:[^"\\]|\\.)*)"\}', source)
     if not texts:
-        sys.exit("check_quoted_messages: no messages found in src/messages.cpp")
+        sys.exit("check_quoted_messages: no messages found in src/core/messages.cpp")
     return [bytes(t, "utf-8").decode("unicode_escape").strip() for t in texts]
 
 

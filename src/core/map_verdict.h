@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "base/exit_status.h"
-#include "messages.h"
+#include "core/messages.h"
 
 namespace kovastep {
 

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "base/held.h"
-#include "console.h"
+#include "cli/console.h"
 #include "base/exit_status.h"
 #include "map/unit_record_editor.h"
-#include "map_verdict.h"
+#include "core/map_verdict.h"
 #include "platform/path_char.h"
 
 namespace kovastep {

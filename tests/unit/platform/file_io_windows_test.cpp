@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <string>
 
-#include "map_verdict.h"
+#include "core/map_verdict.h"
 
 namespace kovastep::platform {
 namespace {

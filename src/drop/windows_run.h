@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "console.h"
-#include "map_verdict.h"
-#include "run_driver.h"
+#include "cli/console.h"
+#include "core/map_verdict.h"
+#include "cli/run_driver.h"
 #include "platform/windows_console.h"
 
 namespace kovastep {

@@ -1,12 +1,12 @@
-#include "windows_run.h"
+#include "drop/windows_run.h"
 
 #include <span>
 #include <type_traits>
 #include <vector>
 
-#include "dropped_maps.h"
+#include "drop/dropped_maps.h"
 #include "base/exit_status.h"
-#include "run_start.h"
+#include "drop/run_start.h"
 
 namespace kovastep {
 

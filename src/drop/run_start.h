@@ -8,6 +8,7 @@
 
 #include <span>
 
+#include "cli/command_line.h"
 #include "platform/windows_console.h"
 
 namespace kovastep {
@@ -56,23 +57,12 @@ ClosingPrompt closingPromptFor(const ConsoleStart& start);
 // What an argument names on the disk. A device or a stream is no map to drop.
 using NameOnDisk = platform::DiskEntryKind;
 
-// Whether the first character of an argument makes it a mode, as the command
-// line reads its third argument.
-template <class Char>
-constexpr bool isModeArgument(const Char* argument) {
-    return argument[0] == Char('+') || argument[0] == Char('-');
-}
 
 enum class RunKind {
     CommandLine,  // the run the arguments ask for, or the usage
     DroppedMaps,
 };
 
-// Whether the third argument is a mode, as the command line reads it.
-template <class Char>
-constexpr bool isCompleteCommand(int argc, const Char* const argv[]) {
-    return argc >= 4 && isModeArgument(argv[3]);
-}
 
 // Dropped maps: a console of the tool's own, arguments that are not a complete
 // command, and every argument (one at least) an existing file or folder.

@@ -1,7 +1,7 @@
 // The Windows program's run, fed through the platform's WindowsConsole what
 // real Windows would give: start-up information, a console with or without a
 // window, typed keys and console events.
-#include "windows_run.h"
+#include "drop/windows_run.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "base/exit_status.h"
-#include "drop_texts.h"
+#include "drop/drop_texts.h"
 #include "map_fixture.h"
-#include "map_run.h"
+#include "core/map_run.h"
 #include "memory_streams.h"
 
 namespace kovastep {

@@ -1,4 +1,4 @@
-#include "drop_texts.h"
+#include "drop/drop_texts.h"
 
 #include <array>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "console.h"
+#include "cli/console.h"
 
 #include "base/locale_names.h"
 #include "base/text_encoding.h"

@@ -11,8 +11,8 @@
 #include "map/conversion_pass.h"
 #include "map/map_types.h"
 #include "map/unit_record_editor.h"
-#include "map_verdict.h"
-#include "messages.h"
+#include "core/map_verdict.h"
+#include "core/messages.h"
 
 namespace kovastep {
 

@@ -1,8 +1,8 @@
 // The Windows program's run on the real Windows calls, standard output and
 // the map files.
-#include "file_streams.h"
-#include "run_driver.h"
-#include "windows_run.h"
+#include "cli/file_streams.h"
+#include "cli/run_driver.h"
+#include "drop/windows_run.h"
 
 namespace kovastep {
 

@@ -1,4 +1,4 @@
-#include "map_run.h"
+#include "core/map_run.h"
 
 #include "map/header_check.h"
 

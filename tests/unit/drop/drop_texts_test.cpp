@@ -1,6 +1,6 @@
 // The drop mode's words: each map's line, laid out within a console's width
 // and in the characters its raster font has.
-#include "drop_texts.h"
+#include "drop/drop_texts.h"
 
 #include <gtest/gtest.h>
 

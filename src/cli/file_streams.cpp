@@ -1,4 +1,4 @@
-#include "file_streams.h"
+#include "cli/file_streams.h"
 
 #include <cerrno>
 

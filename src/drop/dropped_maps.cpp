@@ -1,4 +1,4 @@
-#include "dropped_maps.h"
+#include "drop/dropped_maps.h"
 
 #include <algorithm>
 #include <map>
@@ -7,8 +7,8 @@
 #include "base/ascii_case.h"
 #include "base/exit_status.h"
 #include "base/text_encoding.h"
-#include "earlier_results.h"
-#include "map_names.h"
+#include "core/earlier_results.h"
+#include "core/map_names.h"
 
 namespace kovastep {
 

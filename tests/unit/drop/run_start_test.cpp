@@ -1,4 +1,4 @@
-#include "run_start.h"
+#include "drop/run_start.h"
 
 #include <gtest/gtest.h>
 

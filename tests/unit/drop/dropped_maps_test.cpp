@@ -1,7 +1,7 @@
 // The drop mode over a host that holds folders, files and typed keys in
 // memory: what it lists, how it names new maps, which maps it leaves out as
 // earlier results, and the one line it shows for each map.
-#include "dropped_maps.h"
+#include "drop/dropped_maps.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/exit_status.h"
-#include "earlier_results.h"
+#include "core/earlier_results.h"
 #include "map_fixture.h"
 #include "memory_streams.h"
 

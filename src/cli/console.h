@@ -8,7 +8,7 @@
 
 #include "base/console_output.h"
 #include "map/map_types.h"
-#include "messages.h"
+#include "core/messages.h"
 
 namespace kovastep {
 

@@ -1,4 +1,4 @@
-#include "run_driver.h"
+#include "cli/run_driver.h"
 
 #include <cerrno>
 #include <new>
@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "base/ascii_case.h"
-#include "file_streams.h"
-#include "map_run.h"
+#include "cli/command_line.h"
+#include "cli/file_streams.h"
+#include "core/map_run.h"
 #include "platform/standard_output.h"
-#include "run_start.h"
 
 namespace kovastep {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "base/text_encoding.h"
-#include "console.h"
-#include "drop_texts.h"
+#include "cli/console.h"
+#include "drop/drop_texts.h"
 #include "map/map_types.h"
-#include "map_verdict.h"
+#include "core/map_verdict.h"
 #include "platform/windows_console.h"
 
 namespace kovastep {

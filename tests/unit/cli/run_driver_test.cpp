@@ -1,6 +1,6 @@
 // The run driver on the real map files, over file calls that fail where a
 // disk, a network share or a signal makes them fail.
-#include "run_driver.h"
+#include "cli/run_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "earlier_results.h"
+#include "core/earlier_results.h"
 
 #include <algorithm>
 #include <array>
