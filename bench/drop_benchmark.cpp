@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/path_names.h"
 #include "drop/dropped_maps.h"
 #include "cli/run_driver.h"
 #include "drop/windows_run.h"

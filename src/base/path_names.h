@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace kovastep {
@@ -20,5 +21,24 @@ constexpr std::size_t nameStart(std::basic_string_view<Char> path) {
     while (start > 0 && !isPathSeparator(path[start - 1]) && path[start - 1] != Char(':')) --start;
     return start;
 }
+
+// A path and a name inside it, with one separator between.
+inline std::wstring pathInFolder(std::wstring_view folder, std::wstring_view name) {
+    std::wstring path(folder);
+    if (!path.empty() && !isPathSeparator(path.back())) path += L'\\';
+    return path.append(name);
+}
+
+// The folder part of a path, without its last separator ("C:\maps" of
+// "C:\maps\castle.alm"; "C:\" of "C:\castle.alm").
+inline std::wstring_view folderOf(std::wstring_view path) {
+    std::size_t end = nameStart<wchar_t>(path);
+    // A root keeps its separator; any other folder drops it.
+    if (end > 1 && isPathSeparator(path[end - 1]) && !isPathSeparator(path[end - 2]) && path[end - 2] != L':') --end;
+    return path.substr(0, end);
+}
+
+// The name after the last separator.
+inline std::wstring_view nameOf(std::wstring_view path) { return path.substr(nameStart<wchar_t>(path)); }
 
 }  // namespace kovastep
