@@ -64,12 +64,12 @@ std::string reasonText(MapOutcome outcome, std::string_view newMap, DropLanguage
         case MapOutcome::MapGone:
             return russian ? "её больше нет на месте (перемещена или удалена)" : "it is no longer there (moved or deleted)";
         case MapOutcome::MapInUse: return russian ? "она открыта в другой программе" : "another program has it open";
-        case MapOutcome::MapNotReadable: return russian ? "нет права на её чтение" : "no permission to read it";
+        case MapOutcome::MapNotReadable: return russian ? "нет права её читать" : "no permission to read it";
         case MapOutcome::MapCanNotOpen: return russian ? "её не удалось открыть" : "it could not be opened";
         case MapOutcome::CanNotRead:
             return russian ? "её не удалось прочитать до конца" : "it could not be read to its end";
         case MapOutcome::NameTaken:
-            return russian ? "имя " + made + " тем временем заняли" : "the name " + made + " was taken in the meantime";
+            return russian ? "имя " + made + " тем временем оказалось занято" : "the name " + made + " was taken in the meantime";
         case MapOutcome::FolderNotWritable:
         case MapOutcome::ProgramFilesNotWritable:
             return russian ? "нет права записи в эту папку" : "no permission to write to this folder";
@@ -83,8 +83,8 @@ std::string reasonText(MapOutcome outcome, std::string_view newMap, DropLanguage
             return russian ? "она во временной папке (открыта прямо из архива)"
                            : "it is in a temporary folder (opened straight from an archive)";
         case MapOutcome::Stopped: return russian ? "преобразование остановлено" : "the run was stopped";
-        case MapOutcome::NotStarted:
-            return russian ? "преобразование остановлено до неё" : "the run was stopped before it";
+        // Told of together, after the count: no line of its own.
+        case MapOutcome::NotStarted: return {};
         case MapOutcome::Failed: return russian ? "её не удалось преобразовать" : "it could not be converted";
     }
     return {};
@@ -212,13 +212,13 @@ std::string_view dropText(DropText text, DropLanguage language) {
             return russian ? "В эту папку программе писать нельзя: например, это компакт-диск, флешка\n"
                              "с защитой от записи или общая папка только для чтения. Скопируйте карты\n"
                              "в свою папку, например в Документы, и перетащите их оттуда.\n"
-                           : "This program may not write to that folder: a CD, a write-protected memory\n"
-                             "stick or a read-only share, say. Copy the maps to a folder of your own,\n"
-                             "such as Documents, and drop them from there.\n";
+                           : "This program may not write to that folder: it may be on a CD, a memory\n"
+                             "stick that is write-protected, or a read-only share. Copy the maps to a\n"
+                             "folder of your own, such as Documents, and drop them from there.\n";
         case DropText::InUseAdvice:
             return russian ? "Закройте программу, в которой открыта карта (например, редактор карт),\n"
                              "и перетащите карту ещё раз.\n"
-                           : "Close the program that has the map open (the map editor, say), then drop\n"
+                           : "Close the program that has the map open (such as the map editor), then drop\n"
                              "the map again.\n";
         case DropText::DiskFullAdvice:
             return russian ? "Освободите место на диске или скопируйте карты на другой диск и\n"
@@ -292,14 +292,14 @@ std::string notStartedNote(std::size_t notStarted, std::string_view lastBegun, D
     const std::string count = std::to_string(notStarted);
     const std::string last(lastBegun);
     if (last.empty()) {
-        return russian ? "Остановлено: ни одна карта не начата.\n" : "Stopped: no map was started.\n";
+        return russian ? "Остановлено: ни одна карта не обработана.\n" : "Stopped: no map was converted.\n";
     }
     if (russian) {
-        return laidOut({"Остановлено:"}, "карты после " + last + " (" + count + " шт.) не начаты") +
+        return laidOut({"Остановлено:"}, "карты после " + last + " (" + count + " шт.) не обработаны") +
                "Перетащите те же карты ещё раз: сделанные сейчас будут пропущены.\n";
     }
-    const std::string maps = notStarted == 1 ? "the map after " + last + " was not started"
-                                             : "the " + count + " maps after " + last + " were not started";
+    const std::string maps = notStarted == 1 ? "the map after " + last + " was not converted"
+                                             : "the " + count + " maps after " + last + " were not converted";
     return laidOut({"Stopped:"}, maps) +
            "Drop the same maps again to convert them: those made now will be left out.\n";
 }

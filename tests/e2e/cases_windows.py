@@ -571,9 +571,9 @@ def dropped_maps_read_only_folder(h):
                     + b"  castle.alm: not converted, no permission to write to this folder\n"
                     + b"  cross.alm: not converted, no permission to write to this folder\n"
                     + converted_count(0, 2)
-                    + b"\nThis program may not write to that folder: a CD, a write-protected memory\n"
-                    + b"stick or a read-only share, say. Copy the maps to a folder of your own,\n"
-                    + b"such as Documents, and drop them from there.\n")
+                    + b"\nThis program may not write to that folder: it may be on a CD, a memory\n"
+                    + b"stick that is write-protected, or a read-only share. Copy the maps to a\n"
+                    + b"folder of your own, such as Documents, and drop them from there.\n")
         expect_drop(h, "a read-only folder", [folder], [b"-\r", b"\r"], expected, 1)
         if sorted(os.listdir(h.path("game"))) != ["castle.alm", "cross.alm"]:
             raise CaseFailed(f"the read-only folder holds {sorted(os.listdir(h.path('game')))}")
@@ -758,7 +758,7 @@ def dropped_maps_interrupted(h):
     screen = as_read_on_terminal(output).decode("utf-8", "replace").replace("^C", "")
     made = re.findall(r"^  (m\d+\.alm) -> (m\d+1(?: \(\d+\))?\.alm): ", screen, re.M)
     stopped = re.search(r"^Maps converted: (\d+) of (\d+)\.\nStopped: the (\d+) maps after (m\d+\.alm) were not "
-                        r"started\nDrop the same maps again", screen, re.M)
+                        r"converted\nDrop the same maps again", screen, re.M)
     if status != 1 or not stopped or not made:
         h.write("actual.screen", screen.encode())
         raise CaseFailed(f"status {status}, {len(made)} maps said to be made, screen ends {screen[-400:]!r}")
@@ -858,7 +858,7 @@ def dropped_map_held_open(h):
         expected = (unicode_banner() + listing([(here, ["shallow.alm"])]) + DROP_QUESTION + b"+\n\n"
                     + here.encode() + b"\n  shallow.alm: not converted, another program has it open\n"
                     + converted_count(0, 1)
-                    + b"\nClose the program that has the map open (the map editor, say), then drop\n"
+                    + b"\nClose the program that has the map open (such as the map editor), then drop\n"
                     + b"the map again.\n")
         expect_drop(h, "a map held open", [map_path], [b"+\r", b"\r"], expected, 1)
         h.expect_absent("shallow1.alm")

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
          "  castle.alm: не преобразована, она открыта в другой программе\n"},
         {"Taken", MapOutcome::NameTaken, kUp, {}, UnfinishedFile::None,
          "  castle.alm: not converted, the name castle1.alm was taken in the meantime\n",
-         "  castle.alm: не преобразована, имя castle1.alm тем временем заняли\n"},
+         "  castle.alm: не преобразована, имя castle1.alm тем временем оказалось занято\n"},
         // Nothing was made: nothing is told to be deleted.
         {"DiskFullAtCreate", MapOutcome::DiskFull, kUp, {}, UnfinishedFile::None,
          "  castle.alm: not converted, the disk is full\n", "  castle.alm: не преобразована, диск заполнен\n"},
@@ -94,9 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
         {"Stopped", MapOutcome::Stopped, kUp, {}, UnfinishedFile::Removed,
          "  castle.alm: not converted, the run was stopped,\n    the unfinished new map was removed\n",
          "  castle.alm: не преобразована, преобразование остановлено,\n    недописанная новая карта удалена\n"},
-        {"NotStarted", MapOutcome::NotStarted, kUp, {}, UnfinishedFile::None,
-         "  castle.alm: not converted, the run was stopped before it\n",
-         "  castle.alm: не преобразована, преобразование остановлено до неё\n"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 

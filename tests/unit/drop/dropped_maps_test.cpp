@@ -138,9 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
          "    2 unit records cut short (no closing mark)\n"
          "  b.ALM: not converted, no permission to write to this folder\n"
          "\nMaps converted: 2 of 4.\n"
-         "\nThis program may not write to that folder: a CD, a write-protected memory\n"
-         "stick or a read-only share, say. Copy the maps to a folder of your own,\n"
-         "such as Documents, and drop them from there.\n"},
+         "\nThis program may not write to that folder: it may be on a CD, a memory\n"
+         "stick that is write-protected, or a read-only share. Copy the maps to a\n"
+         "folder of your own, such as Documents, and drop them from there.\n"},
         {"Russian", DropLanguage::Russian,
          "\nКарты для преобразования:\n"
          "C:\\maps\n"
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     SourceProblem::InUse),
          2,
          "  b.alm: not converted, another program has it open\n\nMaps converted: 0 of 2.\n"
-         "\nClose the program that has the map open (the map editor, say), then drop\nthe map again.\n",
+         "\nClose the program that has the map open (such as the map editor), then drop\nthe map again.\n",
          kExitFailure},
         {"Escape", U"\x1b", {{Message::Done}, {}}, 0, kQuestion + "\n\nNothing was converted.\n", kExitFailure},
         {"EmptyLine", U"\r", {{Message::Done}, {}}, 0, "\n\nNothing was converted.\n", kExitFailure},
@@ -303,7 +303,7 @@ TEST(StopTest, TheMapsAfterTheStopAreNotStarted) {
                                    ? "  b.alm: not converted, the run was stopped, the unfinished new map was removed\n"
                                    : "  b.alm -> b1.alm: 6 monsters one level up, 3 already at level 4\n") +
                               "\nMaps converted: " + (whileConverting ? "1" : "2") + " of 3.\n"
-                              "Stopped: the map after b.alm was not started\n"
+                              "Stopped: the map after b.alm was not converted\n"
                               "Drop the same maps again to convert them: those made now will be left out.\n");
         EXPECT_EQ(drop.status, kExitFailure);
         EXPECT_EQ(host.removed.size(), whileConverting ? 1u : 0u);

@@ -392,7 +392,7 @@ TEST(InterruptTest, WhileConvertingTheRunStopsAfterTheMapAtHand) {
         ASSERT_EQ(maps.conversions.size(), 1u);
         // The map at hand was stopped before its next block: its file goes.
         EXPECT_TRUE(asked(windows, "remove C:\\m\\a1.alm"));
-        EXPECT_NE(windows.shown.find("\nMaps converted: 0 of 2.\nStopped: the map after a.alm was not started\n"),
+        EXPECT_NE(windows.shown.find("\nMaps converted: 0 of 2.\nStopped: the map after a.alm was not converted\n"),
                   std::string::npos)
             << windows.shown;
         EXPECT_EQ(windows.closing, event == ConsoleEvent::Other);
