@@ -12,7 +12,7 @@ import threading
 
 from harness import (
     BANNER, CAN_NOT_READ, CAN_NOT_WRITE, CASES, CONVERTING, CaseFailed, DEST_EXISTS, DONE, NOT_A_MAP,
-    NO_SOURCE, SAMPLE_ECHO, SKIP, case, expect_destination_kept,
+    NO_SOURCE, SAMPLE_ECHO, SKIP, case, expect_destination_kept, mounted,
 )
 
 
@@ -140,16 +140,14 @@ def destination_fails_on_its_way_to_the_disk(h):
     os.mkdir(disk)
     # Room for the file system's own blocks and about 1 MB more, for a map
     # of 2.9 MB.
-    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1536k", "tmpfs", store],
-                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode:
+    if not mounted(h, "-t", "tmpfs", "-o", "size=1536k", "tmpfs", store):
         print("skipped: mounting needs root")
         return SKIP
     try:
         image = os.path.join(store, "disk.img")
         subprocess.run(["truncate", "-s", "16M", image], check=True)
         subprocess.run(["mkfs.ext4", "-q", "-F", image], check=True, stdin=subprocess.DEVNULL)
-        if subprocess.run(["mount", "-o", "loop", image, disk], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL).returncode:
+        if not mounted(h, "-o", "loop", image, disk):
             print("skipped: no loop device here")
             return SKIP
         try:

@@ -12,7 +12,7 @@ import time
 from harness import (
     BANNER, CAN_NOT_READ, CAN_NOT_WRITE, CONVERTING, CaseFailed, DEST_EXISTS, DONE, INCORRECT_MODE, MISSING_ARGUMENTS,
     NO_SOURCE, NOT_A_MAP,
-    SAMPLE_ECHO, SKIP, case, installed,
+    SAMPLE_ECHO, SKIP, case, installed, mounted,
     run_in_terminal, unicode_banner,
 )
 
@@ -541,12 +541,6 @@ def dropped_numbered_maps(h):
     expect_drop(h, "a folder and one of its maps", [f"{folder}\\MAP3.ALM", folder], [b"+\r", b"\r"], expected, 0)
     expect_made_as_console_makes(h, [(f"maps/map{n}.alm", f"maps/{made[n]}") for n in numbers])
     h.expect_outcome(subprocess.CompletedProcess([], 0, b"", b""), 0)
-
-
-def mounted(h, *args):
-    """Mounts as root can; False where this user cannot."""
-    return subprocess.run(["mount", *args], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL).returncode == 0
 
 
 @case

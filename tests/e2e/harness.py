@@ -238,6 +238,12 @@ def run_with_terminal(h, command, env, on_terminal):
     return b"".join(shown), done
 
 
+def mounted(h, *args):
+    """Mounts as root can; False where this user cannot."""
+    return subprocess.run(["mount", *args], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+
+
 @functools.cache
 def installed_locales():
     return frozenset(subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split())
