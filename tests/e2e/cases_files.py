@@ -12,7 +12,7 @@ import threading
 
 from harness import (
     BANNER, CAN_NOT_READ, CAN_NOT_WRITE, CASES, CONVERTING, CaseFailed, DEST_EXISTS, DONE, NOT_A_MAP,
-    NO_SOURCE, SAMPLE_ECHO, SKIP, case, expect_destination_kept, mounted,
+    NO_SOURCE, SAMPLE_ECHO, SKIP, case, expect_destination_kept, mounted, unmount,
 )
 
 
@@ -153,9 +153,9 @@ def destination_fails_on_its_way_to_the_disk(h):
         try:
             done = h.run(["crowded.alm", "disk/new.alm", "+"])
         finally:
-            subprocess.run(["umount", disk], check=True)
+            unmount(disk)
     finally:
-        subprocess.run(["umount", store], check=True)
+        unmount(store)
     if done.returncode != 1 or not done.stdout.endswith(CAN_NOT_WRITE) or DONE in done.stdout:
         raise CaseFailed(f"status {done.returncode}, console ends {done.stdout[-80:]!r}")
 

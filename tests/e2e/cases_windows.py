@@ -12,7 +12,7 @@ import time
 from harness import (
     BANNER, CAN_NOT_READ, CAN_NOT_WRITE, CONVERTING, CaseFailed, DEST_EXISTS, DONE, INCORRECT_MODE, MISSING_ARGUMENTS,
     NO_SOURCE, NOT_A_MAP,
-    SAMPLE_ECHO, SKIP, case, installed, mounted,
+    SAMPLE_ECHO, SKIP, case, installed, mounted, unmount,
     run_in_terminal, unicode_banner,
 )
 
@@ -572,7 +572,7 @@ def dropped_maps_read_only_folder(h):
         if sorted(os.listdir(h.path("game"))) != ["castle.alm", "cross.alm"]:
             raise CaseFailed(f"the read-only folder holds {sorted(os.listdir(h.path('game')))}")
     finally:
-        subprocess.run(["umount", h.path("game")], check=True)
+        unmount(h.path("game"))
 
 
 DISK_FULL_ADVICE = (b"\nFree some space on the disk, or copy the maps to another disk and drop\n"
@@ -622,7 +622,7 @@ def dropped_maps_full_disk(h):
                     + converted_count(0, 1) + DISK_FULL_ADVICE)
         expect_drop(h, "a disk full at the start", [f"{folder}\\castle.alm"], [b"+\r", b"\r"], expected, 1)
     finally:
-        subprocess.run(["umount", small], check=True)
+        unmount(small)
 
 
 def wine_temporary_folder(h):
@@ -807,7 +807,7 @@ def dropped_maps_program_files(h):
                         + b"maps to a folder of your own, such as Documents, and drop them from there.\n")
             expect_drop(h, "a folder under Program Files", [folder], [b"+\r", b"\r"], expected, 1)
         finally:
-            subprocess.run(["umount", game], check=True)
+            unmount(game)
     finally:
         shutil.rmtree(game, ignore_errors=True)
 

@@ -10,6 +10,7 @@ import signal
 import subprocess
 import sys
 import threading
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 from script_support import StillRunning, run_on_terminal  # noqa: E402
@@ -242,6 +243,19 @@ def mounted(h, *args):
     """Mounts as root can; False where this user cannot."""
     return subprocess.run(["mount", *args], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL).returncode == 0
+
+
+def unmount(path):
+    """Unmounts what `mounted` mounted. A loop device lets go of its image
+    some time after its own file system is unmounted, so the file system that
+    holds the image may be busy for a moment: it is tried again for ten
+    seconds, then detached lazily, to go once nothing holds it."""
+    deadline = time.monotonic() + 10
+    while subprocess.run(["umount", path], stdin=subprocess.DEVNULL, capture_output=True).returncode != 0:
+        if time.monotonic() > deadline:
+            subprocess.run(["umount", "--lazy", path], check=True)
+            return
+        time.sleep(0.1)
 
 
 @functools.cache
