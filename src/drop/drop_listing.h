@@ -38,7 +38,7 @@ struct DroppedMap {
     LeftOut leftOut = LeftOut::No;
     std::wstring madeFrom;  // the map an earlier result was made from
     std::wstring newMap;
-    MapOutcome outcome = MapOutcome::NotStarted;
+    MapFate fate = MapFate::NotStarted;
     MonsterCounts monsters;
     UnfinishedFile unfinished = UnfinishedFile::None;
 };

@@ -55,7 +55,7 @@ std::string listingText(const DropListing& listing, DropLanguage language) {
 std::string lineOf(const DroppedMap& map, LevelMode mode, DropLanguage language) {
     const std::string name = utf8Of(nameOf(map.path));
     const std::string made = utf8Of(nameOf(map.newMap));
-    return mapLine({name, made, map.outcome, mode == LevelMode::Raise ? LevelDirection::Up : LevelDirection::Down,
+    return mapLine({name, made, map.fate, mode == LevelMode::Raise ? LevelDirection::Up : LevelDirection::Down,
                     map.monsters, map.unfinished},
                    language);
 }
@@ -71,14 +71,14 @@ void PacedLines::write() {
 }
 
 bool isConverted(const DroppedMap& map) {
-    return map.outcome == MapOutcome::Converted;
+    return map.fate == MapFate::Converted;
 }
 
 // A failure that a long report names again at its end; a stop and the maps
 // after it are told of just above.
 bool isNamedAgain(const DroppedMap& map) {
-    return map.leftOut != LeftOut::EarlierResult && !isConverted(map) && map.outcome != MapOutcome::NotStarted &&
-           map.outcome != MapOutcome::Stopped;
+    return map.leftOut != LeftOut::EarlierResult && !isConverted(map) && map.fate != MapFate::NotStarted &&
+           map.fate != MapFate::Stopped;
 }
 
 std::string summaryText(const std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage language) {
@@ -89,15 +89,15 @@ std::string summaryText(const std::vector<DroppedMap>& maps, LevelMode mode, Dro
         if (map.leftOut == LeftOut::EarlierResult) continue;
         ++counted;
         if (isConverted(map)) ++converted;
-        if (map.outcome == MapOutcome::NotStarted) {
+        if (map.fate == MapFate::NotStarted) {
             ++notStarted;
         } else {
             lastBegun = map.path;
         }
-        programFiles = programFiles || map.outcome == MapOutcome::ProgramFilesNotWritable;
-        notWritable = notWritable || map.outcome == MapOutcome::FolderNotWritable;
-        inUse = inUse || map.outcome == MapOutcome::MapInUse;
-        diskFull = diskFull || map.outcome == MapOutcome::DiskFull;
+        programFiles = programFiles || map.fate == MapFate::ProgramFilesNotWritable;
+        notWritable = notWritable || map.fate == MapFate::FolderNotWritable;
+        inUse = inUse || map.fate == MapFate::MapInUse;
+        diskFull = diskFull || map.fate == MapFate::DiskFull;
     }
     std::string text = "\n";
     text.append(convertedCount(converted, counted, language));

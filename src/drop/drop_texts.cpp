@@ -52,40 +52,40 @@ std::string countsText(const MonsterCounts& monsters, LevelDirection direction, 
     return text;
 }
 
-std::string reasonText(MapOutcome outcome, std::string_view newMap, DropLanguage language) {
+std::string reasonText(MapFate fate, std::string_view newMap, DropLanguage language) {
     const bool russian = language == DropLanguage::Russian;
     const std::string made(newMap);
-    switch (outcome) {
-        case MapOutcome::Converted:
-        case MapOutcome::CopiedUnchanged: return {};
-        case MapOutcome::NotAMap: return russian ? "файл не является картой" : "this file is not a map";
-        case MapOutcome::EmptyFile: return russian ? "файл пустой" : "an empty file";
-        case MapOutcome::NotSupported: return russian ? "формат карты не поддерживается" : "this map format is not supported";
-        case MapOutcome::MapGone:
+    switch (fate) {
+        case MapFate::Converted:
+        case MapFate::CopiedUnchanged: return {};
+        case MapFate::NotAMap: return russian ? "файл не является картой" : "this file is not a map";
+        case MapFate::EmptyFile: return russian ? "файл пустой" : "an empty file";
+        case MapFate::NotSupported: return russian ? "формат карты не поддерживается" : "this map format is not supported";
+        case MapFate::MapGone:
             return russian ? "её больше нет на месте (перемещена или удалена)" : "it is no longer there (moved or deleted)";
-        case MapOutcome::MapInUse: return russian ? "она открыта в другой программе" : "another program has it open";
-        case MapOutcome::MapNotReadable: return russian ? "нет права её читать" : "no permission to read it";
-        case MapOutcome::MapCanNotOpen: return russian ? "её не удалось открыть" : "it could not be opened";
-        case MapOutcome::CanNotRead:
+        case MapFate::MapInUse: return russian ? "она открыта в другой программе" : "another program has it open";
+        case MapFate::MapNotReadable: return russian ? "нет права её читать" : "no permission to read it";
+        case MapFate::MapCanNotOpen: return russian ? "её не удалось открыть" : "it could not be opened";
+        case MapFate::CanNotRead:
             return russian ? "её не удалось прочитать до конца" : "it could not be read to its end";
-        case MapOutcome::NameTaken:
+        case MapFate::NameTaken:
             return russian ? "имя " + made + " тем временем оказалось занято" : "the name " + made + " was taken in the meantime";
-        case MapOutcome::FolderNotWritable:
-        case MapOutcome::ProgramFilesNotWritable:
+        case MapFate::FolderNotWritable:
+        case MapFate::ProgramFilesNotWritable:
             return russian ? "нет права записи в эту папку" : "no permission to write to this folder";
-        case MapOutcome::DiskFull: return russian ? "диск заполнен" : "the disk is full";
-        case MapOutcome::FolderMissing: return russian ? "папки больше нет" : "the folder is no longer there";
-        case MapOutcome::CanNotCreate:
+        case MapFate::DiskFull: return russian ? "диск заполнен" : "the disk is full";
+        case MapFate::FolderMissing: return russian ? "папки больше нет" : "the folder is no longer there";
+        case MapFate::CanNotCreate:
             return russian ? "не удалось создать новую карту " + made : "the new map " + made + " could not be created";
-        case MapOutcome::WriteFailed:
+        case MapFate::WriteFailed:
             return russian ? "новую карту не удалось записать полностью" : "the new map could not be written in full";
-        case MapOutcome::InTemporaryFolder:
+        case MapFate::InTemporaryFolder:
             return russian ? "она во временной папке (открыта прямо из архива)"
                            : "it is in a temporary folder (opened straight from an archive)";
-        case MapOutcome::Stopped: return russian ? "преобразование остановлено" : "the run was stopped";
+        case MapFate::Stopped: return russian ? "преобразование остановлено" : "the run was stopped";
         // Told of together, after the count: no line of its own.
-        case MapOutcome::NotStarted: return {};
-        case MapOutcome::Failed: return russian ? "её не удалось преобразовать" : "it could not be converted";
+        case MapFate::NotStarted: return {};
+        case MapFate::Failed: return russian ? "её не удалось преобразовать" : "it could not be converted";
     }
     return {};
 }
@@ -235,16 +235,16 @@ std::string mapLine(const MapLine& line, DropLanguage language) {
     const bool russian = language == DropLanguage::Russian;
     const std::string map = std::string("  ").append(line.map);
     const std::string arrow = std::string("-> ").append(line.newMap).append(":");
-    switch (line.outcome) {
-        case MapOutcome::Converted:
+    switch (line.fate) {
+        case MapFate::Converted:
             return laidOut({map, arrow}, countsText(line.monsters, line.direction, language));
-        case MapOutcome::CopiedUnchanged:
+        case MapFate::CopiedUnchanged:
             return laidOut({map, arrow}, russian ? "секция юнитов не найдена, скопирована без изменений"
                                                  : "no units section found, copied unchanged");
         default: break;
     }
     std::string rest = russian ? "не преобразована, " : "not converted, ";
-    rest += reasonText(line.outcome, line.newMap, language);
+    rest += reasonText(line.fate, line.newMap, language);
     rest += unfinishedText(line.unfinished, line.newMap, language);
     return laidOut({map + ":"}, rest);
 }

@@ -59,7 +59,7 @@ enum class FolderNote {
 };
 
 // What became of a map, in the player's terms.
-enum class MapOutcome {
+enum class MapFate {
     Converted,
     CopiedUnchanged,  // no units section
     NotAMap,
@@ -105,7 +105,7 @@ enum class LevelDirection {
 struct MapLine {
     std::string_view map;      // the map's name, UTF-8
     std::string_view newMap;   // the new map's name, UTF-8
-    MapOutcome outcome;
+    MapFate fate;
     LevelDirection direction;
     MonsterCounts monsters;
     UnfinishedFile unfinished = UnfinishedFile::None;

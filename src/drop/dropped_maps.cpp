@@ -11,41 +11,41 @@
 
 namespace kovastep {
 
-MapOutcome outcomeOf(const MapVerdict& verdict) {
+MapFate fateOf(const MapVerdict& verdict) {
     switch (verdict.message) {
-        case Message::Done: return MapOutcome::Converted;
-        case Message::NoChanges: return MapOutcome::CopiedUnchanged;
-        case Message::NotAMap: return MapOutcome::NotAMap;
-        case Message::NotSupported: return MapOutcome::NotSupported;
+        case Message::Done: return MapFate::Converted;
+        case Message::NoChanges: return MapFate::CopiedUnchanged;
+        case Message::NotAMap: return MapFate::NotAMap;
+        case Message::NotSupported: return MapFate::NotSupported;
         case Message::NoSource:
             switch (verdict.source) {
-                case SourceProblem::Missing: return MapOutcome::MapGone;
-                case SourceProblem::InUse: return MapOutcome::MapInUse;
-                case SourceProblem::NoAccess: return MapOutcome::MapNotReadable;
+                case SourceProblem::Missing: return MapFate::MapGone;
+                case SourceProblem::InUse: return MapFate::MapInUse;
+                case SourceProblem::NoAccess: return MapFate::MapNotReadable;
                 case SourceProblem::None:
-                case SourceProblem::Other: return MapOutcome::MapCanNotOpen;
+                case SourceProblem::Other: return MapFate::MapCanNotOpen;
             }
-            return MapOutcome::MapCanNotOpen;
-        case Message::CanNotRead: return MapOutcome::CanNotRead;
+            return MapFate::MapCanNotOpen;
+        case Message::CanNotRead: return MapFate::CanNotRead;
         case Message::DestExists:
             switch (verdict.destination) {
-                case DestinationProblem::Exists: return MapOutcome::NameTaken;
-                case DestinationProblem::FolderNotWritable: return MapOutcome::FolderNotWritable;
-                case DestinationProblem::DiskFull: return MapOutcome::DiskFull;
-                case DestinationProblem::FolderMissing: return MapOutcome::FolderMissing;
+                case DestinationProblem::Exists: return MapFate::NameTaken;
+                case DestinationProblem::FolderNotWritable: return MapFate::FolderNotWritable;
+                case DestinationProblem::DiskFull: return MapFate::DiskFull;
+                case DestinationProblem::FolderMissing: return MapFate::FolderMissing;
                 case DestinationProblem::Interrupted:
                 case DestinationProblem::None:
-                case DestinationProblem::Other: return MapOutcome::CanNotCreate;
+                case DestinationProblem::Other: return MapFate::CanNotCreate;
             }
-            return MapOutcome::CanNotCreate;
+            return MapFate::CanNotCreate;
         case Message::CanNotWrite:
             switch (verdict.destination) {
-                case DestinationProblem::DiskFull: return MapOutcome::DiskFull;
-                case DestinationProblem::Interrupted: return MapOutcome::Stopped;
-                case DestinationProblem::FolderNotWritable: return MapOutcome::FolderNotWritable;
-                default: return MapOutcome::WriteFailed;
+                case DestinationProblem::DiskFull: return MapFate::DiskFull;
+                case DestinationProblem::Interrupted: return MapFate::Stopped;
+                case DestinationProblem::FolderNotWritable: return MapFate::FolderNotWritable;
+                default: return MapFate::WriteFailed;
             }
-        default: return MapOutcome::Failed;
+        default: return MapFate::Failed;
     }
 }
 
@@ -71,17 +71,17 @@ std::optional<LevelMode> askForMode(DropLanguage language, DropHost& host, Conso
     }
 }
 
-// The outcome in the player's terms, with what only the system can tell.
-MapOutcome refined(MapOutcome outcome, const DroppedMap& map, DropHost& host,
+// The fate in the player's terms, with what only the system can tell.
+MapFate refined(MapFate fate, const DroppedMap& map, DropHost& host,
                    std::optional<std::vector<std::wstring>>& programFiles) {
-    if (outcome == MapOutcome::NotAMap && host.fileSize(map.path) == std::uint64_t{0}) return MapOutcome::EmptyFile;
-    if (outcome != MapOutcome::FolderNotWritable) return outcome;
+    if (fate == MapFate::NotAMap && host.fileSize(map.path) == std::uint64_t{0}) return MapFate::EmptyFile;
+    if (fate != MapFate::FolderNotWritable) return fate;
     if (!programFiles) programFiles = host.programFilesFolders();
     const std::wstring folderKey = host.sameNameKey(std::wstring(folderOf(map.newMap)));
     for (const std::wstring& folder : *programFiles) {
-        if (isUnder(folderKey, host.sameNameKey(folder))) return MapOutcome::ProgramFilesNotWritable;
+        if (isUnder(folderKey, host.sameNameKey(folder))) return MapFate::ProgramFilesNotWritable;
     }
-    return outcome;
+    return fate;
 }
 
 void convertEach(std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage language, DropHost& host,
@@ -97,13 +97,13 @@ void convertEach(std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage lan
         if (host.stopRequested()) break;
         lines.beforeMap(map.size);
         if (map.leftOut == LeftOut::InTemporaryFolder) {
-            map.outcome = MapOutcome::InTemporaryFolder;
+            map.fate = MapFate::InTemporaryFolder;
         } else {
             const MapResult result = host.convertMap(map.path, map.newMap, mode);
             map.monsters = result.monsters;
-            map.outcome = refined(outcomeOf(result.verdict), map, host, programFiles);
+            map.fate = refined(fateOf(result.verdict), map, host, programFiles);
             // A new map that is not whole is no map: it goes, where this run made it.
-            const bool whole = map.outcome == MapOutcome::Converted || map.outcome == MapOutcome::CopiedUnchanged;
+            const bool whole = map.fate == MapFate::Converted || map.fate == MapFate::CopiedUnchanged;
             if (!whole && result.verdict.newMap == NewMapFile::Created) {
                 map.unfinished = host.removeFile(map.newMap) ? UnfinishedFile::Removed : UnfinishedFile::Left;
             }

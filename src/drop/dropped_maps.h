@@ -15,7 +15,7 @@ namespace kovastep {
 
 // What became of a map, from its verdict alone; the run refines it with what
 // it asks the system (an empty file, a folder under Program Files).
-MapOutcome outcomeOf(const MapVerdict& verdict);
+MapFate fateOf(const MapVerdict& verdict);
 
 // The whole drop mode after the banner: lists, asks, converts, sums up.
 // Returns the exit status: 0 when every map to convert was converted,

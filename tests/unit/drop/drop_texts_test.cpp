@@ -23,7 +23,7 @@ constexpr LevelDirection kDown = LevelDirection::Down;
 
 struct LineCase {
     const char* name;
-    MapOutcome outcome;
+    MapFate fate;
     LevelDirection direction;
     MonsterCounts monsters;
     UnfinishedFile unfinished;
@@ -35,7 +35,7 @@ class MapLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(MapLineTest, SaysWhatBecameOfTheMap) {
     const LineCase& c = GetParam();
-    const MapLine line{"castle.alm", "castle1.alm", c.outcome, c.direction, c.monsters, c.unfinished};
+    const MapLine line{"castle.alm", "castle1.alm", c.fate, c.direction, c.monsters, c.unfinished};
     EXPECT_EQ(mapLine(line, DropLanguage::English), c.english);
     EXPECT_EQ(mapLine(line, DropLanguage::Russian), c.russian);
 }
@@ -43,55 +43,55 @@ TEST_P(MapLineTest, SaysWhatBecameOfTheMap) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, MapLineTest,
     ::testing::ValuesIn(std::vector<LineCase>{
-        {"Raised", MapOutcome::Converted, kUp, {26, 1, 0}, UnfinishedFile::None,
+        {"Raised", MapFate::Converted, kUp, {26, 1, 0}, UnfinishedFile::None,
          "  castle.alm -> castle1.alm: 26 monsters one level up, 1 already at level 4\n",
          "  castle.alm -> castle1.alm: 26 монстров на уровень выше, 1 уже на 4-м уровне\n"},
-        {"OneLowered", MapOutcome::Converted, kDown, {1, 0, 0}, UnfinishedFile::None,
+        {"OneLowered", MapFate::Converted, kDown, {1, 0, 0}, UnfinishedFile::None,
          "  castle.alm -> castle1.alm: 1 monster one level down\n",
          "  castle.alm -> castle1.alm: 1 монстр на уровень ниже\n"},
-        {"RussianFewForm", MapOutcome::Converted, kDown, {22, 3, 0}, UnfinishedFile::None,
+        {"RussianFewForm", MapFate::Converted, kDown, {22, 3, 0}, UnfinishedFile::None,
          "  castle.alm -> castle1.alm: 22 monsters one level down, 3 already at level 1\n",
          "  castle.alm -> castle1.alm: 22 монстра на уровень ниже, 3 уже на 1-м уровне\n"},
-        {"RussianManyFormOfTeens", MapOutcome::Converted, kUp, {11, 0, 0}, UnfinishedFile::None,
+        {"RussianManyFormOfTeens", MapFate::Converted, kUp, {11, 0, 0}, UnfinishedFile::None,
          "  castle.alm -> castle1.alm: 11 monsters one level up\n",
          "  castle.alm -> castle1.alm: 11 монстров на уровень выше\n"},
-        {"AllAtTheTop", MapOutcome::Converted, kUp, {0, 5, 0}, UnfinishedFile::None,
+        {"AllAtTheTop", MapFate::Converted, kUp, {0, 5, 0}, UnfinishedFile::None,
          "  castle.alm -> castle1.alm: 5 already at level 4\n",
          "  castle.alm -> castle1.alm: 5 уже на 4-м уровне\n"},
-        {"NoMonsters", MapOutcome::Converted, kUp, {0, 0, 0}, UnfinishedFile::None,
+        {"NoMonsters", MapFate::Converted, kUp, {0, 0, 0}, UnfinishedFile::None,
          "  castle.alm -> castle1.alm: no monsters in the units section\n",
          "  castle.alm -> castle1.alm: в секции юнитов нет монстров\n"},
-        {"RecordsCutShort", MapOutcome::Converted, kUp, {3, 0, 2}, UnfinishedFile::None,
+        {"RecordsCutShort", MapFate::Converted, kUp, {3, 0, 2}, UnfinishedFile::None,
          "  castle.alm -> castle1.alm: 3 monsters one level up,\n"
          "    2 unit records cut short (no closing mark)\n",
          "  castle.alm -> castle1.alm: 3 монстра на уровень выше,\n"
          "    2 записи юнитов без завершающей метки\n"},
-        {"CopiedUnchanged", MapOutcome::CopiedUnchanged, kUp, {}, UnfinishedFile::None,
+        {"CopiedUnchanged", MapFate::CopiedUnchanged, kUp, {}, UnfinishedFile::None,
          "  castle.alm -> castle1.alm: no units section found, copied unchanged\n",
          "  castle.alm -> castle1.alm: секция юнитов не найдена,\n    скопирована без изменений\n"},
-        {"NotAMap", MapOutcome::NotAMap, kUp, {}, UnfinishedFile::None,
+        {"NotAMap", MapFate::NotAMap, kUp, {}, UnfinishedFile::None,
          "  castle.alm: not converted, this file is not a map\n",
          "  castle.alm: не преобразована, файл не является картой\n"},
-        {"Empty", MapOutcome::EmptyFile, kUp, {}, UnfinishedFile::None, "  castle.alm: not converted, an empty file\n",
+        {"Empty", MapFate::EmptyFile, kUp, {}, UnfinishedFile::None, "  castle.alm: not converted, an empty file\n",
          "  castle.alm: не преобразована, файл пустой\n"},
-        {"InUse", MapOutcome::MapInUse, kUp, {}, UnfinishedFile::None,
+        {"InUse", MapFate::MapInUse, kUp, {}, UnfinishedFile::None,
          "  castle.alm: not converted, another program has it open\n",
          "  castle.alm: не преобразована, она открыта в другой программе\n"},
-        {"Taken", MapOutcome::NameTaken, kUp, {}, UnfinishedFile::None,
+        {"Taken", MapFate::NameTaken, kUp, {}, UnfinishedFile::None,
          "  castle.alm: not converted, the name castle1.alm was taken in the meantime\n",
          "  castle.alm: не преобразована, имя castle1.alm тем временем оказалось занято\n"},
         // Nothing was made: nothing is told to be deleted.
-        {"DiskFullAtCreate", MapOutcome::DiskFull, kUp, {}, UnfinishedFile::None,
+        {"DiskFullAtCreate", MapFate::DiskFull, kUp, {}, UnfinishedFile::None,
          "  castle.alm: not converted, the disk is full\n", "  castle.alm: не преобразована, диск заполнен\n"},
-        {"DiskFullWhileWriting", MapOutcome::DiskFull, kUp, {}, UnfinishedFile::Removed,
+        {"DiskFullWhileWriting", MapFate::DiskFull, kUp, {}, UnfinishedFile::Removed,
          "  castle.alm: not converted, the disk is full,\n    the unfinished new map was removed\n",
          "  castle.alm: не преобразована, диск заполнен, недописанная новая карта удалена\n"},
-        {"UnfinishedLeft", MapOutcome::WriteFailed, kUp, {}, UnfinishedFile::Left,
+        {"UnfinishedLeft", MapFate::WriteFailed, kUp, {}, UnfinishedFile::Left,
          "  castle.alm: not converted, the new map could not be written in full,\n"
          "    delete the unfinished castle1.alm\n",
          "  castle.alm: не преобразована, новую карту не удалось записать полностью,\n"
          "    удалите недописанную castle1.alm\n"},
-        {"Stopped", MapOutcome::Stopped, kUp, {}, UnfinishedFile::Removed,
+        {"Stopped", MapFate::Stopped, kUp, {}, UnfinishedFile::Removed,
          "  castle.alm: not converted, the run was stopped,\n    the unfinished new map was removed\n",
          "  castle.alm: не преобразована, преобразование остановлено,\n    недописанная новая карта удалена\n"},
     }),
@@ -160,12 +160,12 @@ constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
 
 TEST(DropTextTest, EveryMapLineFitsAtItsLongestNamesAndCounts) {
     for (DropLanguage language : kLanguages) {
-        for (int o = 0; o <= static_cast<int>(MapOutcome::Failed); ++o) {
+        for (int o = 0; o <= static_cast<int>(MapFate::Failed); ++o) {
             for (UnfinishedFile unfinished : {UnfinishedFile::None, UnfinishedFile::Removed, UnfinishedFile::Left}) {
                 for (LevelDirection direction : {kUp, kDown}) {
-                    const MapLine line{kLongName, kLongNewName, static_cast<MapOutcome>(o), direction,
+                    const MapLine line{kLongName, kLongNewName, static_cast<MapFate>(o), direction,
                                        {kMost, kMost, kMost}, unfinished};
-                    expectFits(mapLine(line, language), language, "outcome " + std::to_string(o));
+                    expectFits(mapLine(line, language), language, "fate " + std::to_string(o));
                 }
             }
         }

@@ -19,36 +19,36 @@ using namespace drop_testing;
 struct OutcomeCase {
     const char* name;
     MapVerdict verdict;
-    MapOutcome outcome;
+    MapFate fate;
 };
 
-class MapOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
+class MapFateTest : public ::testing::TestWithParam<OutcomeCase> {};
 
 // The tool says "Destination file already exists." for any destination that
 // cannot be made and "No source file found." for any source that cannot be
 // opened; the drop mode says why.
-TEST_P(MapOutcomeTest, TheCauseTheSystemGave) { EXPECT_EQ(outcomeOf(GetParam().verdict), GetParam().outcome); }
+TEST_P(MapFateTest, TheCauseTheSystemGave) { EXPECT_EQ(fateOf(GetParam().verdict), GetParam().fate); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Verdicts, MapOutcomeTest,
+    Verdicts, MapFateTest,
     ::testing::ValuesIn(std::vector<OutcomeCase>{
-        {"Done", {Message::Done}, MapOutcome::Converted},
-        {"NoChanges", {Message::NoChanges}, MapOutcome::CopiedUnchanged},
-        {"NotAMap", {Message::NotAMap}, MapOutcome::NotAMap},
-        {"Gone", {Message::NoSource, DestinationProblem::None, SourceProblem::Missing}, MapOutcome::MapGone},
-        {"InUse", {Message::NoSource, DestinationProblem::None, SourceProblem::InUse}, MapOutcome::MapInUse},
+        {"Done", {Message::Done}, MapFate::Converted},
+        {"NoChanges", {Message::NoChanges}, MapFate::CopiedUnchanged},
+        {"NotAMap", {Message::NotAMap}, MapFate::NotAMap},
+        {"Gone", {Message::NoSource, DestinationProblem::None, SourceProblem::Missing}, MapFate::MapGone},
+        {"InUse", {Message::NoSource, DestinationProblem::None, SourceProblem::InUse}, MapFate::MapInUse},
         {"NoAccess", {Message::NoSource, DestinationProblem::None, SourceProblem::NoAccess},
-         MapOutcome::MapNotReadable},
-        {"OtherOpen", {Message::NoSource, DestinationProblem::None, SourceProblem::Other}, MapOutcome::MapCanNotOpen},
-        {"CanNotRead", {Message::CanNotRead}, MapOutcome::CanNotRead},
-        {"Taken", {Message::DestExists, DestinationProblem::Exists}, MapOutcome::NameTaken},
-        {"NotWritable", {Message::DestExists, DestinationProblem::FolderNotWritable}, MapOutcome::FolderNotWritable},
-        {"FullAtCreate", {Message::DestExists, DestinationProblem::DiskFull}, MapOutcome::DiskFull},
-        {"FolderGone", {Message::DestExists, DestinationProblem::FolderMissing}, MapOutcome::FolderMissing},
-        {"OtherAtCreate", {Message::DestExists, DestinationProblem::Other}, MapOutcome::CanNotCreate},
-        {"FullWhileWriting", {Message::CanNotWrite, DestinationProblem::DiskFull}, MapOutcome::DiskFull},
-        {"StoppedWhileWriting", {Message::CanNotWrite, DestinationProblem::Interrupted}, MapOutcome::Stopped},
-        {"OtherWhileWriting", {Message::CanNotWrite, DestinationProblem::Other}, MapOutcome::WriteFailed},
+         MapFate::MapNotReadable},
+        {"OtherOpen", {Message::NoSource, DestinationProblem::None, SourceProblem::Other}, MapFate::MapCanNotOpen},
+        {"CanNotRead", {Message::CanNotRead}, MapFate::CanNotRead},
+        {"Taken", {Message::DestExists, DestinationProblem::Exists}, MapFate::NameTaken},
+        {"NotWritable", {Message::DestExists, DestinationProblem::FolderNotWritable}, MapFate::FolderNotWritable},
+        {"FullAtCreate", {Message::DestExists, DestinationProblem::DiskFull}, MapFate::DiskFull},
+        {"FolderGone", {Message::DestExists, DestinationProblem::FolderMissing}, MapFate::FolderMissing},
+        {"OtherAtCreate", {Message::DestExists, DestinationProblem::Other}, MapFate::CanNotCreate},
+        {"FullWhileWriting", {Message::CanNotWrite, DestinationProblem::DiskFull}, MapFate::DiskFull},
+        {"StoppedWhileWriting", {Message::CanNotWrite, DestinationProblem::Interrupted}, MapFate::Stopped},
+        {"OtherWhileWriting", {Message::CanNotWrite, DestinationProblem::Other}, MapFate::WriteFailed},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
