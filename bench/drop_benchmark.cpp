@@ -137,8 +137,8 @@ int wmain(int argc, wchar_t* argv[]) {
         bool allDone = true;
         const double start = now();
         for (const std::wstring& map : maps) {
-            allDone = files->convertMap(map, map + L".new.alm", LevelMode::Raise, console, {}).message ==
-                          Message::Done &&
+            allDone = files->convertMap(map, map + L".new.alm", LevelMode::Raise, console, {}).end ==
+                          MapEnd::Converted &&
                       allDone;
         }
         const double took = now() - start;

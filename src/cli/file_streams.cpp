@@ -1,12 +1,11 @@
 #include "cli/file_streams.h"
 
-#include <cerrno>
-
 #include "platform/file_io.h"
 
 namespace kovastep {
 
-using platform::IoCount;
+using platform::IoEnd;
+using platform::IoStep;
 using platform::closeFile;
 using platform::createExclusively;
 using platform::openForReading;
@@ -17,18 +16,18 @@ using platform::writeSome;
 
 std::unique_ptr<FileSource> FileSource::open(const PathChar* path) {
     auto source = std::make_unique<FileSource>();
-    if (!source->openFile(path)) return nullptr;
+    if (source->openFile(path)) return nullptr;
     return source;
 }
 
-bool FileSource::openFile(const PathChar* path) {
+std::optional<FileCause> FileSource::openFile(const PathChar* path) {
     const platform::OpenedSource opened = openForReading(path);
-    if (opened.fd < 0) return false;
+    if (opened.fd < 0) return opened.cause;
     fd_ = opened.fd;
     kind_ = opened.kind;
     sizeWhenOpened_ = platform::regularFileSize(opened.fd);
     position_ = 0;
-    return true;
+    return std::nullopt;
 }
 
 FileSource::~FileSource() {
@@ -39,16 +38,14 @@ ReadResult FileSource::read(std::span<Byte> buffer) {
     if (fd_ < 0) return {0, ReadStatus::Failed};
     std::size_t done = 0;
     while (done < buffer.size()) {
-        const IoCount got = readSome(fd_, buffer.data() + done, buffer.size() - done);
-        if (got > 0) {
-            done += static_cast<std::size_t>(got);
-            position_ += static_cast<std::uint64_t>(got);
-        } else if (got == 0) {
+        const IoStep got = readSome(fd_, buffer.data() + done, buffer.size() - done);
+        if (got.end == IoEnd::Failed) return {done, ReadStatus::Failed};
+        if (got.end == IoEnd::Moved && got.moved == 0) {
             const bool cutShort = sizeWhenOpened_ && position_ < *sizeWhenOpened_;
             return {done, cutShort ? ReadStatus::Failed : ReadStatus::End};
-        } else if (errno != EINTR) {
-            return {done, ReadStatus::Failed};
         }
+        done += got.moved;
+        position_ += got.moved;
     }
     return {done, ReadStatus::Delivered};
 }
@@ -60,9 +57,16 @@ RewindOutcome FileSource::rewind() {
     return RewindOutcome::Rewound;
 }
 
-bool FileSink::createNew(const PathChar* path) {
-    fd_ = createExclusively(path);
-    return fd_ >= 0;
+std::optional<FileCause> FileSink::createNew(const PathChar* path) {
+    const platform::CreatedFile created = createExclusively(path);
+    if (created.fd < 0) return created.cause;
+    fd_ = created.fd;
+    return std::nullopt;
+}
+
+WriteOutcome FileSink::failed(FileCause cause) {
+    if (!failure_) failure_ = cause;
+    return WriteOutcome::Failed;
 }
 
 FileSink::~FileSink() {
@@ -70,30 +74,29 @@ FileSink::~FileSink() {
 }
 
 WriteOutcome FileSink::write(std::span<const Byte> bytes) {
-    if (fd_ < 0) return WriteOutcome::Failed;
+    if (fd_ < 0) return failed(FileCause::Unknown);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const IoCount put = writeSome(fd_, bytes.data() + done, bytes.size() - done);
-        if (put > 0) {
-            done += static_cast<std::size_t>(put);
-        } else if (put == 0 || errno != EINTR) {
-            return WriteOutcome::Failed;
-        }
+        const IoStep put = writeSome(fd_, bytes.data() + done, bytes.size() - done);
+        if (put.end == IoEnd::Failed) return failed(put.cause);
+        // A write that takes nothing would take nothing again.
+        if (put.end == IoEnd::Moved && put.moved == 0) return failed(FileCause::Unknown);
+        done += put.moved;
     }
     return WriteOutcome::Written;
 }
 
 // "Done!" means the map is on the disk: its data reaches the device before
 // the file is closed, and a failure on the way is the write failure it is.
-// The file is closed either way; a failed sync's errno is the one kept.
+// The file is closed either way; a failed sync's cause is the one kept.
 WriteOutcome FileSink::finish() {
-    if (fd_ < 0) return WriteOutcome::Failed;
-    const bool synced = syncToDevice(fd_) == 0;
-    const int syncError = errno;
-    const int closed = closeFile(fd_);
+    if (fd_ < 0) return failed(FileCause::Unknown);
+    const std::optional<FileCause> notSynced = syncToDevice(fd_);
+    const std::optional<FileCause> notClosed = closeFile(fd_);
     fd_ = -1;
-    if (!synced) errno = syncError;
-    return synced && closed == 0 ? WriteOutcome::Written : WriteOutcome::Failed;
+    if (notSynced) return failed(*notSynced);
+    if (notClosed) return failed(*notClosed);
+    return WriteOutcome::Written;
 }
 
 }  // namespace kovastep

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "map/map_types.h"
 #include "platform/file_io.h"
@@ -20,8 +21,8 @@ public:
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
-    // False, with errno set, when the file does not open.
-    bool openFile(const PathChar* path);
+    // Nothing when the file opened, or why it did not.
+    std::optional<FileCause> openFile(const PathChar* path);
 
     ReadResult read(std::span<Byte> buffer) override;
     RewindOutcome rewind() override;
@@ -49,15 +50,21 @@ public:
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;
 
-    // False, with errno set, when the file cannot be created new.
-    bool createNew(const PathChar* path);
+    // Nothing when the file was created new, or why it was not.
+    std::optional<FileCause> createNew(const PathChar* path);
 
     WriteOutcome write(std::span<const Byte> bytes) override;
     // Hands the data to the device and closes the file; either may fail.
     WriteOutcome finish() override;
 
+    // What the system said of the first write, sync or close that failed.
+    FileCause failureCause() const { return failure_.value_or(FileCause::Unknown); }
+
 private:
+    WriteOutcome failed(FileCause cause);
+
     int fd_ = -1;
+    std::optional<FileCause> failure_;
 };
 
 }  // namespace kovastep

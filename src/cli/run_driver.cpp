@@ -1,6 +1,5 @@
 #include "cli/run_driver.h"
 
-#include <cerrno>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -31,12 +30,10 @@ bool sameNameIgnoringCase(const PathChar* a, const PathChar* b) {
 // The echo of a block is made as the block is converted, just before it is
 // written: shown then, it is on the console while the file takes the block,
 // however long that takes, at the cost of one console write a block at most.
-// A failed write notes what the system said, for the drop mode's reason; a
-// run told to stop fails its next write.
-class EchoShownBeforeWrite final : public ByteSink {
+// A run told to stop fails its next write.
+class EchoShownBeforeWrite final : public NewMapSink {
 public:
-    EchoShownBeforeWrite(Held<FileSink> sink, Console& console, DestinationProblem& problem)
-        : sink_(std::move(sink)), console_(console), problem_(problem) {}
+    EchoShownBeforeWrite(Held<FileSink> sink, Console& console) : sink_(std::move(sink)), console_(console) {}
 
     FileSink& file() { return *sink_; }
     void stopWhen(const StopRequest* stop) { stop_ = stop; }
@@ -44,25 +41,22 @@ public:
     WriteOutcome write(std::span<const Byte> bytes) override {
         console_.flush();
         if (stop_ && stop_->stopRequested()) {
-            problem_ = DestinationProblem::Interrupted;
+            stopped_ = true;
             return WriteOutcome::Failed;
         }
-        return noted(sink_->write(bytes));
+        return sink_->write(bytes);
     }
-    WriteOutcome finish() override { return noted(sink_->finish()); }
+    WriteOutcome finish() override { return sink_->finish(); }
+    MapOutcome failure() const override {
+        if (stopped_) return {MapEnd::Stopped};
+        return {MapEnd::DestinationNotWritten, sink_->failureCause()};
+    }
 
 private:
-    WriteOutcome noted(WriteOutcome outcome) {
-        if (outcome == WriteOutcome::Failed && problem_ == DestinationProblem::None) {
-            problem_ = destinationProblemFor(errno);
-        }
-        return outcome;
-    }
-
     Held<FileSink> sink_;
     Console& console_;
     const StopRequest* stop_ = nullptr;
-    DestinationProblem& problem_;
+    bool stopped_ = false;
 };
 
 // Everything one map's run takes from memory, had before it opens or writes
@@ -73,23 +67,22 @@ private:
 struct MapFiles {
     explicit MapFiles(Console& console) : source(holdNew<FileSource>()) {
         Held<FileSink> sink = holdNew<FileSink>();
-        if (sink) destination = holdNew<EchoShownBeforeWrite>(std::move(sink), console, problem);
+        if (sink) destination = holdNew<EchoShownBeforeWrite>(std::move(sink), console);
     }
     bool ready() const { return source && destination; }
 
-    DestinationProblem problem = DestinationProblem::None;
-    NewMapFile made = NewMapFile::NotCreated;
     const PathChar* destinationPath = nullptr;
     Held<FileSource> source;
     Held<EchoShownBeforeWrite> destination;
 };
 
-MapVerdict convertMap(MapFiles& files, const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode,
+MapOutcome convertMap(MapFiles& files, const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode,
                       Console& console, const MapWatch& watch);
 
-int fail(Console& console, Message message) { return exitStatusFor(printMessage(console, message)); }
-
-MapVerdict failMap(Console& console, Message message) { return {printMessage(console, message)}; }
+int fail(Console& console, Message message) {
+    console.message(message);
+    return kExitFailure;
+}
 
 }  // namespace
 
@@ -107,54 +100,53 @@ int runDriver(int argc, const PathChar* const argv[], Console& console) {
         console.message(Message::IncorrectMode);
         return fail(console, Message::SampleCross);
     }
-    return exitStatusFor(convertMap(files, argv[1], argv[2], *mode, console, {}).message);
+    return exitStatusFor(convertMap(files, argv[1], argv[2], *mode, console, {}).end);
 }
 
-MapVerdict convertMap(const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode, Console& console,
+MapOutcome convertMap(const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode, Console& console,
                       const MapWatch& watch) {
     MapFiles files(console);
-    if (!files.ready()) return {Message::DestExists, DestinationProblem::Other};
+    if (!files.ready()) return {MapEnd::DestinationNotCreated};
     return convertMap(files, sourcePath, destinationPath, mode, console, watch);
 }
 
 namespace {
 
-MapVerdict convertMap(MapFiles& files, const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode,
-                      Console& console, const MapWatch& watch) {
-    if (sameNameIgnoringCase(sourcePath, destinationPath)) {
-        return failMap(console, Message::SameNames);
-    }
+// The run up to its outcome, whose message the caller prints.
+MapOutcome runMap(MapFiles& files, const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode,
+                  Console& console, const MapWatch& watch) {
+    if (sameNameIgnoringCase(sourcePath, destinationPath)) return {MapEnd::SameNames};
 
-    if (!files.source->openFile(sourcePath)) {
-        const SourceProblem why = sourceProblemFor(errno);
-        return {printMessage(console, Message::NoSource), DestinationProblem::None, why};
+    if (const std::optional<FileCause> notOpened = files.source->openFile(sourcePath)) {
+        return {MapEnd::SourceNotOpened, *notOpened};
     }
     // A serial port or the console could keep the first read waiting for
     // ever; it is refused where a source that cannot go back is, unread.
     if (files.source->kind() == platform::SourceKind::Device) {
         console.message(Message::Converting);
-        return failMap(console, Message::CanNotRead);
+        return {MapEnd::SourceUnreadable};
     }
 
     files.destinationPath = destinationPath;
     files.destination->stopWhen(watch.stop);
     // One pointer: the function keeps it in place, with no memory of its own.
     MapFiles* const run = &files;
-    const Message message = runMapConversion(
+    return runMapConversion(
         std::move(files.source), mode,
-        [run]() -> Held<ByteSink> {
-            if (!run->destination->file().createNew(run->destinationPath)) {
-                run->problem = destinationProblemFor(errno);
-                return nullptr;
+        [run]() -> CreatedDestination {
+            if (const std::optional<FileCause> notCreated = run->destination->file().createNew(run->destinationPath)) {
+                return {nullptr, *notCreated};
             }
-            run->made = NewMapFile::Created;
-            return std::move(run->destination);
+            return {std::move(run->destination)};
         },
         console, watch.levels);
-    // Only a failed destination has a problem to tell.
-    const DestinationProblem problem =
-        message == Message::DestExists || message == Message::CanNotWrite ? files.problem : DestinationProblem::None;
-    return {message, problem, SourceProblem::None, files.made};
+}
+
+MapOutcome convertMap(MapFiles& files, const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode,
+                      Console& console, const MapWatch& watch) {
+    const MapOutcome outcome = runMap(files, sourcePath, destinationPath, mode, console, watch);
+    console.message(messageFor(outcome.end));
+    return outcome;
 }
 
 }  // namespace

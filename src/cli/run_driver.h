@@ -8,7 +8,7 @@
 #include "cli/console.h"
 #include "base/exit_status.h"
 #include "map/unit_record_editor.h"
-#include "core/map_verdict.h"
+#include "core/map_outcome.h"
 #include "platform/path_char.h"
 
 namespace kovastep {
@@ -35,7 +35,7 @@ struct MapWatch {
 
 // One map, from the comparison of the two names on, as the command line
 // "kovastep SOURCE DESTINATION MODE" converts it, without the banner.
-MapVerdict convertMap(const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode, Console& console,
+MapOutcome convertMap(const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode, Console& console,
                       const MapWatch& watch = {});
 
 // Standard output as the run finds it, chosen once, before the banner.

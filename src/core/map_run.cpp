@@ -4,67 +4,58 @@
 
 namespace kovastep {
 
-Message printMessage(RunOutput& output, Message message) {
-    output.message(message);
-    return message;
-}
-
 MapStart startMapConversion(ByteSource& source, RunOutput& output) {
     const HeaderCheckResult header = checkMapHeader(source);
     switch (header.outcome) {
-        case HeaderOutcome::NotAMap: return {std::nullopt, printMessage(output, Message::NotAMap)};
-        case HeaderOutcome::NotSupported: return {std::nullopt, printMessage(output, Message::NotSupported)};
-        case HeaderOutcome::Unreadable: return {std::nullopt, printMessage(output, Message::CanNotRead)};
+        case HeaderOutcome::NotAMap: return {std::nullopt, MapEnd::NotAMap};
+        case HeaderOutcome::NotSupported: return {std::nullopt, MapEnd::NotSupported};
+        case HeaderOutcome::Unreadable: return {std::nullopt, MapEnd::SourceUnreadable};
         case HeaderOutcome::StampMissing:
         case HeaderOutcome::Map: break;
     }
     // Announced once the stamp has been tried, before its outcome is acted on.
     output.message(Message::Converting);
-    if (header.outcome == HeaderOutcome::StampMissing) {
-        return {std::nullopt, printMessage(output, Message::CanNotRead)};
-    }
+    if (header.outcome == HeaderOutcome::StampMissing) return {std::nullopt, MapEnd::SourceUnreadable};
     return {header.header};
 }
 
-Message endMapConversion(const PassResult& pass, WriteOutcome destinationFinished, RunOutput& output) {
+MapEnd passEnd(const PassResult& pass) {
     switch (pass.outcome) {
-        case PassOutcome::ReadFailed: return printMessage(output, Message::CanNotRead);
-        case PassOutcome::WriteFailed: return printMessage(output, Message::CanNotWrite);
+        case PassOutcome::ReadFailed: return MapEnd::SourceUnreadable;
+        case PassOutcome::WriteFailed: return MapEnd::DestinationNotWritten;
         case PassOutcome::Completed: break;
     }
-    // The last buffered bytes reach the destination only as it is finished;
-    // a failure there is a failed copy, never a success.
-    if (destinationFinished == WriteOutcome::Failed) {
-        return printMessage(output, Message::CanNotWrite);
-    }
-    return printMessage(output, pass.unitsSectionFound ? Message::Done : Message::NoChanges);
+    return pass.unitsSectionFound ? MapEnd::Converted : MapEnd::CopiedUnchanged;
 }
 
-Message runMapConversion(Held<ByteSource> source, LevelMode mode, const DestinationFactory& createDestination,
-                         RunOutput& output, LevelObserver* observer) {
+MapOutcome runMapConversion(Held<ByteSource> source, LevelMode mode, const DestinationFactory& createDestination,
+                            RunOutput& output, LevelObserver* observer) {
     const MapStart start = startMapConversion(*source, output);
-    if (!start.header) return start.failure;
-    const MapHeader& header = *start.header;
+    if (!start.header) return {start.failure};
 
     // A source that cannot go back (a pipe) would lose its first 40 bytes.
-    if (source->rewind() == RewindOutcome::Failed) {
-        return printMessage(output, Message::CanNotRead);
-    }
+    if (source->rewind() == RewindOutcome::Failed) return {MapEnd::SourceUnreadable};
 
     // The blocks are got first: a run short of memory has made nothing yet
     // when it finds out, and goes on in smaller blocks.
-    ConversionPass pass(header, mode, output, observer);
+    ConversionPass pass(*start.header, mode, output, observer);
     pass.getBlocks();
 
-    Held<ByteSink> destination = createDestination();
-    if (!destination) {
-        return printMessage(output, Message::DestExists);
-    }
+    CreatedDestination created = createDestination();
+    if (!created.sink) return {MapEnd::DestinationNotCreated, created.cause};
+    NewMapSink& destination = *created.sink;
 
-    const PassResult result = pass.run(*source, *destination);
+    const PassResult result = pass.run(*source, destination);
     source.reset();
-    const WriteOutcome finished = destination->finish();
-    return endMapConversion(result, finished, output);
+    // The last bytes reach the disk only as the destination is finished; a
+    // failure there is a failed copy, never a success. A read that failed
+    // is told first, whatever the finish did.
+    const WriteOutcome finished = destination.finish();
+    const bool destinationFailed = result.outcome == PassOutcome::WriteFailed ||
+                                   (result.outcome == PassOutcome::Completed && finished == WriteOutcome::Failed);
+    MapOutcome outcome = destinationFailed ? destination.failure() : MapOutcome{passEnd(result)};
+    outcome.newMap = NewMapFile::Created;
+    return outcome;
 }
 
 }  // namespace kovastep

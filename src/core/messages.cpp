@@ -25,7 +25,7 @@ constexpr CatalogueEntry kCatalogue[] = {
     {Message::NotSupported, "NotSupported", "\nMap format is not supported. Terminating...\n"},
     {Message::CanNotRead, "CanNotRead", "\nSource file can not be read. Terminating...\n"},
     {Message::Converting, "Converting", "\nConverting in progress... "},
-    {Message::DestExists, "DestExists", "\nDestination file already exists. Terminating...\n"},
+    {Message::DestinationNotCreated, "DestinationNotCreated", "\nDestination file already exists. Terminating...\n"},
     {Message::CanNotWrite, "CanNotWrite", "\nDestination file can not be written. Terminating...\n"},
     {Message::Done, "Done", "Done!\n"},
     {Message::NoChanges, "NoChanges", "Can not convert - no changes made!\n"},

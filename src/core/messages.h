@@ -18,7 +18,7 @@ enum class Message {
     NotSupported,
     CanNotRead,
     Converting,
-    DestExists,
+    DestinationNotCreated,
     CanNotWrite,
     Done,
     NoChanges,

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/map_verdict.h"
+#include "core/map_outcome.h"
 #include "drop/drop_texts.h"
 #include "map/map_types.h"
 #include "platform/windows_console.h"
@@ -17,7 +17,7 @@ namespace kovastep {
 
 // How one map's run ended and what it counted.
 struct MapResult {
-    MapVerdict verdict;
+    MapOutcome outcome;
     MonsterCounts monsters;
 };
 

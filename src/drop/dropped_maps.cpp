@@ -11,42 +11,38 @@
 
 namespace kovastep {
 
-MapFate fateOf(const MapVerdict& verdict) {
-    switch (verdict.message) {
-        case Message::Done: return MapFate::Converted;
-        case Message::NoChanges: return MapFate::CopiedUnchanged;
-        case Message::NotAMap: return MapFate::NotAMap;
-        case Message::NotSupported: return MapFate::NotSupported;
-        case Message::NoSource:
-            switch (verdict.source) {
-                case SourceProblem::Missing: return MapFate::MapGone;
-                case SourceProblem::InUse: return MapFate::MapInUse;
-                case SourceProblem::NoAccess: return MapFate::MapNotReadable;
-                case SourceProblem::None:
-                case SourceProblem::Other: return MapFate::MapCanNotOpen;
+MapFate fateOf(const MapOutcome& outcome) {
+    switch (outcome.end) {
+        case MapEnd::Converted: return MapFate::Converted;
+        case MapEnd::CopiedUnchanged: return MapFate::CopiedUnchanged;
+        case MapEnd::NotAMap: return MapFate::NotAMap;
+        case MapEnd::NotSupported: return MapFate::NotSupported;
+        case MapEnd::SourceNotOpened:
+            switch (outcome.cause) {
+                case FileCause::NotFound: return MapFate::MapGone;
+                case FileCause::InUse: return MapFate::MapInUse;
+                case FileCause::NoPermission: return MapFate::MapNotReadable;
+                default: return MapFate::MapCanNotOpen;
             }
-            return MapFate::MapCanNotOpen;
-        case Message::CanNotRead: return MapFate::CanNotRead;
-        case Message::DestExists:
-            switch (verdict.destination) {
-                case DestinationProblem::Exists: return MapFate::NameTaken;
-                case DestinationProblem::FolderNotWritable: return MapFate::FolderNotWritable;
-                case DestinationProblem::DiskFull: return MapFate::DiskFull;
-                case DestinationProblem::FolderMissing: return MapFate::FolderMissing;
-                case DestinationProblem::Interrupted:
-                case DestinationProblem::None:
-                case DestinationProblem::Other: return MapFate::CanNotCreate;
+        case MapEnd::SourceUnreadable: return MapFate::CanNotRead;
+        case MapEnd::DestinationNotCreated:
+            switch (outcome.cause) {
+                case FileCause::NameTaken: return MapFate::NameTaken;
+                case FileCause::NoPermission: return MapFate::FolderNotWritable;
+                case FileCause::DiskFull: return MapFate::DiskFull;
+                case FileCause::NotFound: return MapFate::FolderMissing;
+                default: return MapFate::CanNotCreate;
             }
-            return MapFate::CanNotCreate;
-        case Message::CanNotWrite:
-            switch (verdict.destination) {
-                case DestinationProblem::DiskFull: return MapFate::DiskFull;
-                case DestinationProblem::Interrupted: return MapFate::Stopped;
-                case DestinationProblem::FolderNotWritable: return MapFate::FolderNotWritable;
+        case MapEnd::DestinationNotWritten:
+            switch (outcome.cause) {
+                case FileCause::DiskFull: return MapFate::DiskFull;
+                case FileCause::NoPermission: return MapFate::FolderNotWritable;
                 default: return MapFate::WriteFailed;
             }
-        default: return MapFate::Failed;
+        case MapEnd::Stopped: return MapFate::Stopped;
+        case MapEnd::SameNames: break;
     }
+    return MapFate::Failed;
 }
 
 namespace {
@@ -101,10 +97,10 @@ void convertEach(std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage lan
         } else {
             const MapResult result = host.convertMap(map.path, map.newMap, mode);
             map.monsters = result.monsters;
-            map.fate = refined(fateOf(result.verdict), map, host, programFiles);
+            map.fate = refined(fateOf(result.outcome), map, host, programFiles);
             // A new map that is not whole is no map: it goes, where this run made it.
             const bool whole = map.fate == MapFate::Converted || map.fate == MapFate::CopiedUnchanged;
-            if (!whole && result.verdict.newMap == NewMapFile::Created) {
+            if (!whole && result.outcome.newMap == NewMapFile::Created) {
                 map.unfinished = host.removeFile(map.newMap) ? UnfinishedFile::Removed : UnfinishedFile::Left;
             }
         }

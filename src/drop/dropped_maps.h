@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "cli/console.h"
-#include "core/map_verdict.h"
+#include "core/map_outcome.h"
 #include "drop/drop_host.h"
 #include "drop/drop_texts.h"
 
 namespace kovastep {
 
-// What became of a map, from its verdict alone; the run refines it with what
-// it asks the system (an empty file, a folder under Program Files).
-MapFate fateOf(const MapVerdict& verdict);
+// What became of a map, from its outcome alone; the run refines it with what
+// it asks the system (an empty file, a folder under Program Files). The one
+// place an outcome becomes a reason the player reads.
+MapFate fateOf(const MapOutcome& outcome);
 
 // The whole drop mode after the banner: lists, asks, converts, sums up.
 // Returns the exit status: 0 when every map to convert was converted,

@@ -13,7 +13,7 @@ public:
     int commandLine(int argc, const wchar_t* const argv[], Console& console) override {
         return runDriver(argc, argv, console);
     }
-    MapVerdict convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode,
+    MapOutcome convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode,
                           Console& console, const MapWatch& watch) override {
         return kovastep::convertMap(source.c_str(), destination.c_str(), mode, console, watch);
     }

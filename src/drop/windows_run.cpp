@@ -172,8 +172,8 @@ public:
         Console quiet(discarded, FrameStyle::CodePage437);
         MonsterCounter counter(mode);
         const StopOnInterrupt stop(windows_.interrupts());
-        const MapVerdict verdict = maps_.convertMap(source, destination, mode, quiet, {&counter, &stop});
-        return {verdict, counter.counts};
+        const MapOutcome outcome = maps_.convertMap(source, destination, mode, quiet, {&counter, &stop});
+        return {outcome, counter.counts};
     }
 
 private:

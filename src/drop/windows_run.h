@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cli/console.h"
-#include "core/map_verdict.h"
+#include "core/map_outcome.h"
 #include "cli/run_driver.h"
 #include "platform/windows_console.h"
 
@@ -22,7 +22,7 @@ class MapCommands {
 public:
     virtual ~MapCommands() = default;
     virtual int commandLine(int argc, const wchar_t* const argv[], Console& console) = 0;
-    virtual MapVerdict convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode,
+    virtual MapOutcome convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode,
                                   Console& console, const MapWatch& watch) = 0;
     virtual std::unique_ptr<ByteSource> openMap(const std::wstring& path) = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/file_cause.h"
 #include "platform/path_char.h"
 
 namespace kovastep::platform {
@@ -12,8 +13,19 @@ namespace kovastep::platform {
 // One byte of a file, as the map format reads it.
 using Byte = std::uint8_t;
 
-// Bytes moved by one call, or -1 with errno set.
-using IoCount = std::ptrdiff_t;
+// How one read or write call ended. A call interrupted by a signal is made
+// again; a read that moved nothing has reached the end of the file.
+enum class IoEnd {
+    Moved,
+    Interrupted,
+    Failed,
+};
+
+struct IoStep {
+    std::size_t moved = 0;
+    IoEnd end = IoEnd::Moved;
+    FileCause cause = FileCause::Unknown;  // when it failed
+};
 
 // What an opened source is. A device other than the null device (a serial
 // port, the console) or a FIFO can keep a read waiting for ever and cannot go
@@ -24,23 +36,30 @@ enum class SourceKind {
 };
 
 struct OpenedSource {
-    int fd;  // -1 when the source did not open
-    SourceKind kind;
+    int fd = -1;  // -1 when the source did not open
+    SourceKind kind = SourceKind::File;
+    FileCause cause = FileCause::Unknown;  // why it did not
+};
+
+struct CreatedFile {
+    int fd = -1;  // -1 when the file was not created
+    FileCause cause = FileCause::Unknown;
 };
 
 // Binary reading; never creates a file and denies other processes nothing.
 OpenedSource openForReading(const PathChar* path);
 // Binary writing; fails when anything of that name exists, a link included.
-int createExclusively(const PathChar* path);
-IoCount readSome(int fd, Byte* data, std::size_t size);
+CreatedFile createExclusively(const PathChar* path);
+IoStep readSome(int fd, Byte* data, std::size_t size);
 // The size of a regular file; nothing for anything else (a pipe, a device).
 std::optional<std::uint64_t> regularFileSize(int fd);
-IoCount writeSome(int fd, const Byte* data, std::size_t size);
+IoStep writeSome(int fd, const Byte* data, std::size_t size);
 // Hands a regular file's data to the device and waits for it, so that a
 // failure on its way there (a full or failing disk) is told now and not lost
-// after the close; anything else is left as it is. 0, or -1 with errno set.
-int syncToDevice(int fd);
+// after the close; anything else is left as it is. Nothing when it went
+// through, or why it did not.
+std::optional<FileCause> syncToDevice(int fd);
 bool seekToStart(int fd);
-int closeFile(int fd);
+std::optional<FileCause> closeFile(int fd);
 
 }  // namespace kovastep::platform

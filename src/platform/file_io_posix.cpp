@@ -10,6 +10,33 @@
 
 namespace kovastep::platform {
 
+namespace {
+
+// The one table of what errno says of a file, for every call here.
+FileCause causeOf(int error) {
+    switch (error) {
+        case EEXIST: return FileCause::NameTaken;
+        case ENOENT:
+        case ENOTDIR: return FileCause::NotFound;
+        case EBUSY:
+        case ETXTBSY: return FileCause::InUse;
+        case EACCES:
+        case EPERM:
+        case EROFS: return FileCause::NoPermission;
+        case ENOSPC:
+        case EDQUOT: return FileCause::DiskFull;
+        default: return FileCause::Unknown;
+    }
+}
+
+IoStep stepOf(ssize_t count) {
+    if (count >= 0) return {static_cast<std::size_t>(count)};
+    if (errno == EINTR) return {0, IoEnd::Interrupted};
+    return {0, IoEnd::Failed, causeOf(errno)};
+}
+
+}  // namespace
+
 // Opened without waiting: a FIFO's open would wait for a writer for ever. A
 // FIFO is refused unread, as it could not go back after the header anyway;
 // everything else is read as before, reads waiting again. A terminal is read
@@ -33,13 +60,14 @@ OpenedSource openForReading(const PathChar* path) {
         ::nanosleep(&pause, nullptr);
         fd = ::open(path, kFlags);
     }
-    if (fd < 0) return {-1, SourceKind::File};
+    if (fd < 0) return {-1, SourceKind::File, causeOf(errno)};
     struct stat status {};
     if (::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode)) return {fd, SourceKind::Device};
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        const FileCause cause = causeOf(errno);
         ::close(fd);
-        return {-1, SourceKind::File};
+        return {-1, SourceKind::File, cause};
     }
     return {fd, SourceKind::File};
 }
@@ -50,24 +78,30 @@ std::optional<std::uint64_t> regularFileSize(int fd) {
     return static_cast<std::uint64_t>(status.st_size);
 }
 
-int createExclusively(const PathChar* path) {
-    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+CreatedFile createExclusively(const PathChar* path) {
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return {-1, causeOf(errno)};
+    return {fd};
 }
 
-IoCount readSome(int fd, Byte* data, std::size_t size) { return ::read(fd, data, size); }
-IoCount writeSome(int fd, const Byte* data, std::size_t size) { return ::write(fd, data, size); }
+IoStep readSome(int fd, Byte* data, std::size_t size) { return stepOf(::read(fd, data, size)); }
+IoStep writeSome(int fd, const Byte* data, std::size_t size) { return stepOf(::write(fd, data, size)); }
 
-int syncToDevice(int fd) {
+std::optional<FileCause> syncToDevice(int fd) {
     struct stat status {};
-    if (::fstat(fd, &status) != 0) return -1;
-    if (!S_ISREG(status.st_mode)) return 0;
+    if (::fstat(fd, &status) != 0) return causeOf(errno);
+    if (!S_ISREG(status.st_mode)) return std::nullopt;
     int synced = 0;
     do {
         synced = ::fdatasync(fd);
     } while (synced != 0 && errno == EINTR);
-    return synced;
+    if (synced != 0) return causeOf(errno);
+    return std::nullopt;
 }
 bool seekToStart(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0; }
-int closeFile(int fd) { return ::close(fd); }
+std::optional<FileCause> closeFile(int fd) {
+    if (::close(fd) != 0) return causeOf(errno);
+    return std::nullopt;
+}
 
 }  // namespace kovastep::platform

@@ -26,54 +26,28 @@ int descriptorFor(HANDLE handle, int flags) {
     return fd;
 }
 
-// errno for why a file could not be created, as the C runtime would set it.
-int errnoForCreate(DWORD error) {
+// The one table of what Windows says of a file, for every call here. A map
+// another program holds open with no sharing is in use, where the C
+// runtime would say only that access is denied.
+FileCause causeOf(DWORD error) {
     switch (error) {
         case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS: return EEXIST;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_WRITE_PROTECT: return EACCES;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_ALREADY_EXISTS: return FileCause::NameTaken;
         case ERROR_PATH_NOT_FOUND:
         case ERROR_FILE_NOT_FOUND:
         case ERROR_INVALID_NAME:
-        case ERROR_BAD_NETPATH: return ENOENT;
-        default: return EIO;
-    }
-}
-
-// errno for why a source could not be opened. The C runtime says EACCES for
-// a map that another program holds open with no sharing; the drop mode names
-// that cause, so it is EBUSY here.
-int errnoForOpen(DWORD error) {
-    switch (error) {
+        case ERROR_BAD_NETPATH: return FileCause::NotFound;
         case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION: return EBUSY;
-        case ERROR_ACCESS_DENIED: return EACCES;
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_INVALID_NAME:
-        case ERROR_BAD_NETPATH: return ENOENT;
-        default: return EIO;
-    }
-}
-
-// errno for a failed WriteFile.
-int errnoForWrite(DWORD error) {
-    switch (error) {
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_LOCK_VIOLATION: return FileCause::InUse;
         case ERROR_ACCESS_DENIED:
-        case ERROR_WRITE_PROTECT: return EACCES;
-        default: return EIO;
+        case ERROR_WRITE_PROTECT: return FileCause::NoPermission;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return FileCause::DiskFull;
+        default: return FileCause::Unknown;
     }
 }
 
-int refuseCreate(int error) {
-    errno = error;
-    return -1;
-}
+HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
 // Other programs may go on reading and writing either file, as with the C
 // runtime's own open.
@@ -86,16 +60,10 @@ constexpr DWORD kShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // to. Of the devices only NUL reads as a file, an empty one, as /dev/null.
 OpenedSource openForReading(const PathChar* path) {
     const std::optional<WindowsName> name = windowsNameFor(path);
-    if (!name) {
-        errno = ENOENT;
-        return {-1, SourceKind::File};
-    }
+    if (!name) return {-1, SourceKind::File, FileCause::NotFound};
     const HANDLE handle =
         CreateFileW(name->name.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        errno = errnoForOpen(GetLastError());
-        return {-1, SourceKind::File};
-    }
+    if (handle == INVALID_HANDLE_VALUE) return {-1, SourceKind::File, causeOf(GetLastError())};
     const bool file = GetFileType(handle) == FILE_TYPE_DISK || isNullDevice(*name);
     return {descriptorFor(handle, _O_RDONLY), file ? SourceKind::File : SourceKind::Device};
 }
@@ -106,26 +74,34 @@ OpenedSource openForReading(const PathChar* path) {
 // CREATE_NEW fails when anything of that name exists; with
 // FILE_FLAG_OPEN_REPARSE_POINT a symbolic link counts as itself, dangling or
 // not, instead of having its target created.
-int createExclusively(const PathChar* path) {
+CreatedFile createExclusively(const PathChar* path) {
     const std::optional<WindowsName> name = windowsNameFor(path);
-    if (!name) return refuseCreate(ENOENT);
-    if (name->kind != WindowsNameKind::DiskPath) return refuseCreate(EEXIST);
+    if (!name) return {-1, FileCause::NotFound};
+    if (name->kind != WindowsNameKind::DiskPath) return {-1, FileCause::NameTaken};
     const HANDLE handle = CreateFileW(name->name.c_str(), GENERIC_WRITE, kShareMode, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return refuseCreate(errnoForCreate(GetLastError()));
+    if (handle == INVALID_HANDLE_VALUE) return {-1, causeOf(GetLastError())};
     // Whatever else opened (a device this Windows still takes a plain name
     // for, a pipe or mailslot on a share) is closed before a byte is written.
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
-        return refuseCreate(EEXIST);
+        return {-1, FileCause::NameTaken};
     }
-    return descriptorFor(handle, _O_WRONLY);
+    const int fd = descriptorFor(handle, _O_WRONLY);
+    if (fd < 0) return {-1, FileCause::Unknown};
+    return {fd};
 }
 
-IoCount readSome(int fd, Byte* data, std::size_t size) { return ::_read(fd, data, ioSize(size)); }
+// The C runtime's _read, for its text of a console or a pipe's end as a file.
+IoStep readSome(int fd, Byte* data, std::size_t size) {
+    const int count = ::_read(fd, data, ioSize(size));
+    if (count >= 0) return {static_cast<std::size_t>(count)};
+    if (errno == EINTR) return {0, IoEnd::Interrupted};
+    return {0, IoEnd::Failed, FileCause::Unknown};
+}
 
 std::optional<std::uint64_t> regularFileSize(int fd) {
-    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    const HANDLE handle = handleOf(fd);
     LARGE_INTEGER size;
     if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
         return std::nullopt;
@@ -136,35 +112,25 @@ std::optional<std::uint64_t> regularFileSize(int fd) {
 // disk that fills into -1 with EINVAL (Wine's does), so the bytes it did
 // write would be lost and the full disk never told. A partial write here is
 // a count; the next call then says the disk is full.
-IoCount writeSome(int fd, const Byte* data, std::size_t size) {
-    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
-    if (handle == INVALID_HANDLE_VALUE) {
-        errno = EBADF;
-        return -1;
-    }
+IoStep writeSome(int fd, const Byte* data, std::size_t size) {
+    const HANDLE handle = handleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE) return {0, IoEnd::Failed};
     DWORD written = 0;
-    if (!WriteFile(handle, data, ioSize(size), &written, nullptr)) {
-        errno = errnoForWrite(GetLastError());
-        return -1;
-    }
-    if (written == 0 && size > 0) errno = EIO;
-    return static_cast<IoCount>(written);
+    if (!WriteFile(handle, data, ioSize(size), &written, nullptr)) return {0, IoEnd::Failed, causeOf(GetLastError())};
+    return {written};
 }
-int syncToDevice(int fd) {
-    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
-    if (handle == INVALID_HANDLE_VALUE) {
-        errno = EBADF;
-        return -1;
-    }
-    if (GetFileType(handle) != FILE_TYPE_DISK) return 0;
-    if (!FlushFileBuffers(handle)) {
-        errno = errnoForWrite(GetLastError());
-        return -1;
-    }
-    return 0;
+std::optional<FileCause> syncToDevice(int fd) {
+    const HANDLE handle = handleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE) return FileCause::Unknown;
+    if (GetFileType(handle) != FILE_TYPE_DISK) return std::nullopt;
+    if (!FlushFileBuffers(handle)) return causeOf(GetLastError());
+    return std::nullopt;
 }
 
 bool seekToStart(int fd) { return ::_lseeki64(fd, 0, SEEK_SET) == 0; }
-int closeFile(int fd) { return ::_close(fd); }
+std::optional<FileCause> closeFile(int fd) {
+    if (::_close(fd) != 0) return FileCause::Unknown;
+    return std::nullopt;
+}
 
 }  // namespace kovastep::platform

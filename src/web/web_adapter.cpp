@@ -12,6 +12,7 @@
 #include "base/exit_status.h"
 #include "map/span_source.h"
 #include "core/map_names.h"
+#include "core/map_outcome.h"
 #include "core/map_run.h"
 #include "core/messages.h"
 
@@ -27,6 +28,8 @@ public:
     static constexpr std::size_t kLevels = 4;
 
     void message(Message message) override { messages.push_back(static_cast<int>(message)); }
+    // The page words the run's end by the message the console would print.
+    void ended(MapEnd end) { message(messageFor(end)); }
     void echo(std::string_view text) override { pendingEcho += text; }
     void level(Byte before, Byte after) override {
         ++monsters;
@@ -84,7 +87,10 @@ int kovastep_start(int mode, std::size_t size) {
     pass.reset();
     SpanSource head(std::span<const Byte>(block.get(), size));
     const MapStart start = startMapConversion(head, record);
-    if (!start.header) return 0;
+    if (!start.header) {
+        record.ended(start.failure);
+        return 0;
+    }
     pass.emplace(*start.header, mode == 0 ? LevelMode::Raise : LevelMode::Lower, record, &record);
     return 1;
 }
@@ -99,10 +105,10 @@ void kovastep_convert_block(std::size_t size) {
 int kovastep_end(int readFailed) {
     if (!pass) return kExitFailure;
     const PassOutcome outcome = readFailed ? PassOutcome::ReadFailed : PassOutcome::Completed;
-    const int status =
-        exitStatusFor(endMapConversion({outcome, pass->unitsSectionFound()}, WriteOutcome::Written, record));
+    const MapEnd end = passEnd({outcome, pass->unitsSectionFound()});
+    record.ended(end);
     pass.reset();
-    return status;
+    return exitStatusFor(end);
 }
 
 std::size_t kovastep_message_count() { return record.messages.size(); }

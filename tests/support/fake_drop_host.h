@@ -204,15 +204,13 @@ public:
         log.push_back("convert");
         if (screen) shownAtConversion.push_back(screen->text());
         const auto result = results.find(source);
-        MapResult made = result == results.end() ? MapResult{{Message::Done, DestinationProblem::None,
-                                                              SourceProblem::None, NewMapFile::Created},
-                                                             {6, 3, 0}}
-                                                 : result->second;
+        MapResult made = result == results.end()
+                             ? MapResult{{MapEnd::Converted, FileCause::Unknown, NewMapFile::Created}, {6, 3, 0}}
+                             : result->second;
         if (stopWhileConverting && stopAfter && conversions.size() == *stopAfter) {
-            made.verdict = {Message::CanNotWrite, DestinationProblem::Interrupted, SourceProblem::None,
-                            NewMapFile::Created};
+            made.outcome = {MapEnd::Stopped, FileCause::Unknown, NewMapFile::Created};
         }
-        if (made.verdict.newMap == NewMapFile::Created) otherFiles.insert(capitals(destination));
+        if (made.outcome.newMap == NewMapFile::Created) otherFiles.insert(capitals(destination));
         return made;
     }
 
@@ -223,9 +221,8 @@ private:
 inline DiskEntry file(const wchar_t* name) { return {name, DiskEntryKind::File}; }
 inline DiskEntry folder(const wchar_t* name) { return {name, DiskEntryKind::Folder}; }
 
-inline MapResult failed(Message message, DestinationProblem destination = DestinationProblem::None,
-                 NewMapFile made = NewMapFile::NotCreated, SourceProblem source = SourceProblem::None) {
-    return {{message, destination, source, made}, {}};
+inline MapResult failed(MapEnd end, FileCause cause = FileCause::Unknown, NewMapFile made = NewMapFile::NotCreated) {
+    return {{end, cause, made}, {}};
 }
 
 struct Drop {

@@ -1,7 +1,6 @@
 #include "fake_file_io.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <set>
@@ -40,18 +39,16 @@ OpenFile* openFile(int fd) {
     const auto found = state().open.find(fd);
     if (found == state().open.end()) {
         ++state().badDescriptorCalls;
-        errno = EBADF;
         return nullptr;
     }
     return &found->second;
 }
 
-// With interruptions of this kind, every call is interrupted (EINTR) and the
-// same call made again goes through.
+// With interruptions of this kind, every call is interrupted by a signal and
+// the same call made again goes through.
 bool interrupted(OpenFile& file, Interruptions kind) {
     if (state().faults.interruptions != kind) return false;
     file.lastCallInterrupted = !file.lastCallInterrupted;
-    if (file.lastCallInterrupted) errno = EINTR;
     return file.lastCallInterrupted;
 }
 
@@ -95,24 +92,21 @@ namespace kovastep::platform {
 using testing::Interruptions;
 using testing::state;
 
+constexpr IoStep kBadDescriptor{0, IoEnd::Failed};
+constexpr IoStep kInterrupted{0, IoEnd::Interrupted};
+
 OpenedSource openForReading(const PathChar* path) {
     ++state().openCalls;
-    if (!state().files.contains(path)) {
-        errno = ENOENT;
-        return {-1, SourceKind::File};
-    }
+    if (!state().files.contains(path)) return {-1, SourceKind::File, FileCause::NotFound};
     const SourceKind kind = state().devices.contains(path) ? SourceKind::Device : SourceKind::File;
     return {testing::handOut(path, false), kind};
 }
 
-int createExclusively(const PathChar* path) {
+CreatedFile createExclusively(const PathChar* path) {
     ++state().openCalls;
-    if (state().files.contains(path)) {
-        errno = EEXIST;
-        return -1;
-    }
+    if (state().files.contains(path)) return {-1, FileCause::NameTaken};
     state().files[path] = {};
-    return testing::handOut(path, true);
+    return {testing::handOut(path, true)};
 }
 
 std::optional<std::uint64_t> regularFileSize(int fd) {
@@ -121,48 +115,42 @@ std::optional<std::uint64_t> regularFileSize(int fd) {
     return state().files[file->name].size();
 }
 
-IoCount readSome(int fd, Byte* data, std::size_t size) {
+IoStep readSome(int fd, Byte* data, std::size_t size) {
     ++state().readCalls;
     testing::OpenFile* file = testing::openFile(fd);
-    if (!file) return -1;
-    if (testing::interrupted(*file, Interruptions::Reads)) return -1;
+    if (!file) return kBadDescriptor;
+    if (testing::interrupted(*file, Interruptions::Reads)) return kInterrupted;
     const std::vector<Byte>& bytes = state().files[file->name];
     const std::size_t failAt = state().faults.readFailsAt;
-    if (file->position >= failAt && file->position < bytes.size()) {
-        errno = EIO;
-        return -1;
-    }
+    if (file->position >= failAt && file->position < bytes.size()) return {0, IoEnd::Failed};
     // A file cut short after it was opened ends early; its size stays as it was.
     const std::size_t end = std::min({bytes.size(), failAt, state().faults.endsAt});
     const std::size_t available = file->position < end ? end - file->position : 0;
     const std::size_t count = std::min({size, available, state().faults.mostPerCall});
     std::memcpy(data, bytes.data() + file->position, count);
     file->position += count;
-    return static_cast<IoCount>(count);
+    return {count};
 }
 
-IoCount writeSome(int fd, const Byte* data, std::size_t size) {
+IoStep writeSome(int fd, const Byte* data, std::size_t size) {
     testing::OpenFile* file = testing::openFile(fd);
-    if (!file) return -1;
-    if (testing::interrupted(*file, Interruptions::Writes)) return -1;
+    if (!file) return kBadDescriptor;
+    if (testing::interrupted(*file, Interruptions::Writes)) return kInterrupted;
     std::vector<Byte>& bytes = state().files[file->name];
     const std::size_t count = std::min(size, state().faults.mostPerCall);
     bytes.resize(std::max(bytes.size(), file->position + count));
     std::memcpy(bytes.data() + file->position, data, count);
     file->position += count;
-    return static_cast<IoCount>(count);
+    return {count};
 }
 
-int syncToDevice(int fd) {
+std::optional<FileCause> syncToDevice(int fd) {
     testing::OpenFile* file = testing::openFile(fd);
-    if (!file) return -1;
-    if (!file->created) return 0;
+    if (!file) return FileCause::Unknown;
+    if (!file->created) return std::nullopt;
     ++state().syncCalls;
-    if (state().faults.createdFileSync == testing::CreatedFileSync::Fails) {
-        errno = ENOSPC;
-        return -1;
-    }
-    return 0;
+    if (state().faults.createdFileSync == testing::CreatedFileSync::Fails) return FileCause::DiskFull;
+    return std::nullopt;
 }
 
 bool seekToStart(int fd) {
@@ -172,16 +160,13 @@ bool seekToStart(int fd) {
     return true;
 }
 
-int closeFile(int fd) {
+std::optional<FileCause> closeFile(int fd) {
     testing::OpenFile* file = testing::openFile(fd);
-    if (!file) return -1;
+    if (!file) return FileCause::Unknown;
     const bool fails = file->created && state().faults.createdFileClose == testing::CreatedFileClose::Fails;
     state().open.erase(fd);
-    if (fails) {
-        errno = EIO;
-        return -1;
-    }
-    return 0;
+    if (fails) return FileCause::Unknown;
+    return std::nullopt;
 }
 
 }  // namespace kovastep::platform

@@ -22,25 +22,25 @@ PathString pathOf(std::string_view ascii);
 
 enum class Interruptions {
     None,
-    Reads,   // every read call is first interrupted: -1 with EINTR, nothing moved
+    Reads,   // every read call is first interrupted by a signal, nothing moved
     Writes,  // the same for every write call
 };
 
 enum class CreatedFileClose {
     Succeeds,
-    Fails,  // the file keeps every byte written to it, but close() reports EIO
+    Fails,  // the file keeps every byte written to it, but its close fails
 };
 
 enum class CreatedFileSync {
     Succeeds,
-    Fails,  // the data does not reach the device: the sync reports ENOSPC
+    Fails,  // the data does not reach the device: the sync says the disk is full
 };
 
 struct FileFaults {
     static constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
 
-    // A read that would deliver the byte at this offset of a file fails with
-    // EIO; the bytes before it are delivered first.
+    // A read that would deliver the byte at this offset of a file fails; the
+    // bytes before it are delivered first.
     std::size_t readFailsAt = kNever;
     Interruptions interruptions = Interruptions::None;
     // Bytes one call moves at most, as a pipe or a slow device gives them.

@@ -240,42 +240,63 @@ TEST(CutShortSourceTest, WithinTheSignatureItIsUnreadable) {
     EXPECT_EQ(runTool("map.alm", "new.alm", "+").console, consoleOf({Message::CanNotRead}));
 }
 
-// ---- One map's verdict, for the drop mode ------------------------------
+// ---- One map's outcome, for the drop mode ------------------------------
 
-struct VerdictCase {
-    const char* name;
-    bool destinationTaken;
-    CreatedFileClose close;
-    MapVerdict verdict;
+enum class Stop {
+    Never,
+    AtOnce,  // asked for before the first block is written
 };
 
-void PrintTo(const VerdictCase& c, std::ostream* out) { *out << c.name; }
+class StopAsked final : public StopRequest {
+public:
+    bool stopRequested() const override { return true; }
+};
 
-class MapVerdictTest : public ::testing::TestWithParam<VerdictCase> {};
+struct OutcomeCase {
+    const char* name;
+    const char* source;
+    const char* destination;
+    FileFaults faults;
+    Stop stop;
+    MapOutcome outcome;
+};
 
-// The message that ended the run and, for a destination that failed, what
-// the system said of it.
-TEST_P(MapVerdictTest, FromTheConversionItself) {
-    const VerdictCase& c = GetParam();
-    FakeFiles::reset({.createdFileClose = c.close});
+void PrintTo(const OutcomeCase& c, std::ostream* out) { *out << c.name; }
+
+class MapOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
+
+// How the run ended, with what the file layer said of a file that failed,
+// and the console's last message the one for that end.
+TEST_P(MapOutcomeTest, FromTheFilesThemselves) {
+    const OutcomeCase& c = GetParam();
+    FakeFiles::reset(c.faults);
     FakeFiles::add(pathOf("map.alm"), sampleSource());
-    if (c.destinationTaken) FakeFiles::add(pathOf("new.alm"), {'x'});
+    FakeFiles::add(pathOf("taken.alm"), {'x'});
     CapturedOutput output;
     Console console(output, FrameStyle::CodePage437);
-    const testing::PathString source = pathOf("map.alm"), destination = pathOf("new.alm");
-    EXPECT_EQ(convertMap(source.c_str(), destination.c_str(), LevelMode::Raise, console), c.verdict);
-    EXPECT_EQ(output.text().substr(output.text().size() - messageText(c.verdict.message).size()),
-              messageText(c.verdict.message));
+    const testing::PathString source = pathOf(c.source), destination = pathOf(c.destination);
+    StopAsked stop;
+    const MapWatch watch{nullptr, c.stop == Stop::AtOnce ? &stop : nullptr};
+    EXPECT_EQ(convertMap(source.c_str(), destination.c_str(), LevelMode::Raise, console, watch), c.outcome);
+    EXPECT_TRUE(output.text().ends_with(messageText(messageFor(c.outcome.end)))) << output.text();
+    EXPECT_EQ(FakeFiles::openDescriptors(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Verdicts, MapVerdictTest,
-    ::testing::ValuesIn(std::vector<VerdictCase>{
-        {"Done", false, CreatedFileClose::Succeeds,
-         {Message::Done, DestinationProblem::None, SourceProblem::None, NewMapFile::Created}},
-        {"DestinationTaken", true, CreatedFileClose::Succeeds, {Message::DestExists, DestinationProblem::Exists}},
-        {"CloseFails", false, CreatedFileClose::Fails,
-         {Message::CanNotWrite, DestinationProblem::Other, SourceProblem::None, NewMapFile::Created}},
+    Outcomes, MapOutcomeTest,
+    ::testing::ValuesIn(std::vector<OutcomeCase>{
+        {"Done", "map.alm", "new.alm", {}, Stop::Never, {MapEnd::Converted, FileCause::Unknown, NewMapFile::Created}},
+        {"SourceMissing", "gone.alm", "new.alm", {}, Stop::Never, {MapEnd::SourceNotOpened, FileCause::NotFound}},
+        {"SameNames", "map.alm", "MAP.alm", {}, Stop::Never, {MapEnd::SameNames}},
+        {"DestinationTaken", "map.alm", "taken.alm", {}, Stop::Never,
+         {MapEnd::DestinationNotCreated, FileCause::NameTaken}},
+        {"SyncFails", "map.alm", "new.alm", {.createdFileSync = CreatedFileSync::Fails}, Stop::Never,
+         {MapEnd::DestinationNotWritten, FileCause::DiskFull, NewMapFile::Created}},
+        {"CloseFails", "map.alm", "new.alm", {.createdFileClose = CreatedFileClose::Fails}, Stop::Never,
+         {MapEnd::DestinationNotWritten, FileCause::Unknown, NewMapFile::Created}},
+        {"ReadFails", "map.alm", "new.alm", {.readFailsAt = kBeforeUnits}, Stop::Never,
+         {MapEnd::SourceUnreadable, FileCause::Unknown, NewMapFile::Created}},
+        {"Stopped", "map.alm", "new.alm", {}, Stop::AtOnce, {MapEnd::Stopped, FileCause::Unknown, NewMapFile::Created}},
     }));
 
 }  // namespace

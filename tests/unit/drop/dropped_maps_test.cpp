@@ -14,57 +14,44 @@ namespace {
 
 using namespace drop_testing;
 
-// ---- Outcomes from verdicts --------------------------------------------
+// ---- Fates from outcomes -----------------------------------------------
 
-struct OutcomeCase {
+struct FateCase {
     const char* name;
-    MapVerdict verdict;
+    MapOutcome outcome;
     MapFate fate;
 };
 
-class MapFateTest : public ::testing::TestWithParam<OutcomeCase> {};
+class MapFateTest : public ::testing::TestWithParam<FateCase> {};
 
 // The tool says "Destination file already exists." for any destination that
 // cannot be made and "No source file found." for any source that cannot be
 // opened; the drop mode says why.
-TEST_P(MapFateTest, TheCauseTheSystemGave) { EXPECT_EQ(fateOf(GetParam().verdict), GetParam().fate); }
+TEST_P(MapFateTest, TheCauseTheSystemGave) { EXPECT_EQ(fateOf(GetParam().outcome), GetParam().fate); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Verdicts, MapFateTest,
-    ::testing::ValuesIn(std::vector<OutcomeCase>{
-        {"Done", {Message::Done}, MapFate::Converted},
-        {"NoChanges", {Message::NoChanges}, MapFate::CopiedUnchanged},
-        {"NotAMap", {Message::NotAMap}, MapFate::NotAMap},
-        {"Gone", {Message::NoSource, DestinationProblem::None, SourceProblem::Missing}, MapFate::MapGone},
-        {"InUse", {Message::NoSource, DestinationProblem::None, SourceProblem::InUse}, MapFate::MapInUse},
-        {"NoAccess", {Message::NoSource, DestinationProblem::None, SourceProblem::NoAccess},
-         MapFate::MapNotReadable},
-        {"OtherOpen", {Message::NoSource, DestinationProblem::None, SourceProblem::Other}, MapFate::MapCanNotOpen},
-        {"CanNotRead", {Message::CanNotRead}, MapFate::CanNotRead},
-        {"Taken", {Message::DestExists, DestinationProblem::Exists}, MapFate::NameTaken},
-        {"NotWritable", {Message::DestExists, DestinationProblem::FolderNotWritable}, MapFate::FolderNotWritable},
-        {"FullAtCreate", {Message::DestExists, DestinationProblem::DiskFull}, MapFate::DiskFull},
-        {"FolderGone", {Message::DestExists, DestinationProblem::FolderMissing}, MapFate::FolderMissing},
-        {"OtherAtCreate", {Message::DestExists, DestinationProblem::Other}, MapFate::CanNotCreate},
-        {"FullWhileWriting", {Message::CanNotWrite, DestinationProblem::DiskFull}, MapFate::DiskFull},
-        {"StoppedWhileWriting", {Message::CanNotWrite, DestinationProblem::Interrupted}, MapFate::Stopped},
-        {"OtherWhileWriting", {Message::CanNotWrite, DestinationProblem::Other}, MapFate::WriteFailed},
+    Outcomes, MapFateTest,
+    ::testing::ValuesIn(std::vector<FateCase>{
+        {"Done", {MapEnd::Converted}, MapFate::Converted},
+        {"NoChanges", {MapEnd::CopiedUnchanged}, MapFate::CopiedUnchanged},
+        {"NotAMap", {MapEnd::NotAMap}, MapFate::NotAMap},
+        {"NotSupported", {MapEnd::NotSupported}, MapFate::NotSupported},
+        {"Gone", {MapEnd::SourceNotOpened, FileCause::NotFound}, MapFate::MapGone},
+        {"InUse", {MapEnd::SourceNotOpened, FileCause::InUse}, MapFate::MapInUse},
+        {"NoAccess", {MapEnd::SourceNotOpened, FileCause::NoPermission}, MapFate::MapNotReadable},
+        {"OtherOpen", {MapEnd::SourceNotOpened, FileCause::Unknown}, MapFate::MapCanNotOpen},
+        {"CanNotRead", {MapEnd::SourceUnreadable}, MapFate::CanNotRead},
+        {"Taken", {MapEnd::DestinationNotCreated, FileCause::NameTaken}, MapFate::NameTaken},
+        {"NotWritable", {MapEnd::DestinationNotCreated, FileCause::NoPermission}, MapFate::FolderNotWritable},
+        {"FullAtCreate", {MapEnd::DestinationNotCreated, FileCause::DiskFull}, MapFate::DiskFull},
+        {"FolderGone", {MapEnd::DestinationNotCreated, FileCause::NotFound}, MapFate::FolderMissing},
+        {"OtherAtCreate", {MapEnd::DestinationNotCreated, FileCause::Unknown}, MapFate::CanNotCreate},
+        {"FullWhileWriting", {MapEnd::DestinationNotWritten, FileCause::DiskFull}, MapFate::DiskFull},
+        {"ReadOnlyWhileWriting", {MapEnd::DestinationNotWritten, FileCause::NoPermission}, MapFate::FolderNotWritable},
+        {"OtherWhileWriting", {MapEnd::DestinationNotWritten, FileCause::Unknown}, MapFate::WriteFailed},
+        {"Stopped", {MapEnd::Stopped}, MapFate::Stopped},
     }),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(ProblemFromErrnoTest, WhatTheSystemSaid) {
-    EXPECT_EQ(destinationProblemFor(EEXIST), DestinationProblem::Exists);
-    EXPECT_EQ(destinationProblemFor(EACCES), DestinationProblem::FolderNotWritable);
-    EXPECT_EQ(destinationProblemFor(EROFS), DestinationProblem::FolderNotWritable);
-    EXPECT_EQ(destinationProblemFor(ENOSPC), DestinationProblem::DiskFull);
-    EXPECT_EQ(destinationProblemFor(ENOENT), DestinationProblem::FolderMissing);
-    EXPECT_EQ(destinationProblemFor(EIO), DestinationProblem::Other);
-    EXPECT_EQ(sourceProblemFor(ENOENT), SourceProblem::Missing);
-    EXPECT_EQ(sourceProblemFor(EBUSY), SourceProblem::InUse);
-    EXPECT_EQ(sourceProblemFor(EACCES), SourceProblem::NoAccess);
-    EXPECT_EQ(sourceProblemFor(EIO), SourceProblem::Other);
-}
-
 
 const std::vector<DroppedItem> kDropped = {
     {L"C:\\maps\\notes", DiskEntryKind::File},
@@ -97,9 +84,9 @@ TEST_P(DroppedMapsScreenTest, ListsAsksUntilAnsweredConvertsAndSaysWhatBecameOfE
     FakeHost host(U"x\r-\r");
     addFolders(host);
     host.contents[L"C:\\MAPS\\NOTES"] = Bytes(100, 0x20);
-    host.results[L"C:\\maps\\notes"] = failed(Message::NotAMap);
-    host.results[L"C:\\more\\b.ALM"] = failed(Message::DestExists, DestinationProblem::FolderNotWritable);
-    host.results[L"C:\\more\\a.alm"] = {{Message::Done}, {26, 1, 2}};
+    host.results[L"C:\\maps\\notes"] = failed(MapEnd::NotAMap);
+    host.results[L"C:\\more\\b.ALM"] = failed(MapEnd::DestinationNotCreated, FileCause::NoPermission);
+    host.results[L"C:\\more\\a.alm"] = {{MapEnd::Converted}, {26, 1, 2}};
     const Drop drop = runDrop(host, kDropped, GetParam().language);
 
     EXPECT_EQ(drop.screen, GetParam().screen);
@@ -196,24 +183,23 @@ TEST_P(DroppedMapsEndingTest, StatusZeroOnlyWhenEveryMapIsConverted) {
 INSTANTIATE_TEST_SUITE_P(
     Endings, DroppedMapsEndingTest,
     ::testing::ValuesIn(std::vector<EndingCase>{
-        {"EveryMapDone", U"+\r", {{Message::Done}, {1, 0, 0}}, 2,
+        {"EveryMapDone", U"+\r", {{MapEnd::Converted}, {1, 0, 0}}, 2,
          "  b.alm -> b1.alm: 1 monster one level up\n\nMaps converted: 2 of 2.\n", kExitSuccess},
         // A copy without a units section is not a converted map.
-        {"NoUnitsSection", U"+\r", {{Message::NoChanges}, {}}, 2,
+        {"NoUnitsSection", U"+\r", {{MapEnd::CopiedUnchanged}, {}}, 2,
          "  b.alm -> b1.alm: no units section found, copied unchanged\n\nMaps converted: 0 of 2.\n", kExitFailure},
-        {"DiskFullAtCreate", U"+\r", failed(Message::DestExists, DestinationProblem::DiskFull), 2,
+        {"DiskFullAtCreate", U"+\r", failed(MapEnd::DestinationNotCreated, FileCause::DiskFull), 2,
          "  b.alm: not converted, the disk is full\n\nMaps converted: 0 of 2.\n"
          "\nFree some space on the disk, or copy the maps to another disk and drop\nthem from there.\n",
          kExitFailure},
-        {"HeldOpen", U"-\r", failed(Message::NoSource, DestinationProblem::None, NewMapFile::NotCreated,
-                                    SourceProblem::InUse),
+        {"HeldOpen", U"-\r", failed(MapEnd::SourceNotOpened, FileCause::InUse),
          2,
          "  b.alm: not converted, another program has it open\n\nMaps converted: 0 of 2.\n"
          "\nClose the program that has the map open (such as the map editor), then drop\nthe map again.\n",
          kExitFailure},
-        {"Escape", U"\x1b", {{Message::Done}, {}}, 0, kQuestion + "\n\nNothing was converted.\n", kExitFailure},
-        {"EmptyLine", U"\r", {{Message::Done}, {}}, 0, "\n\nNothing was converted.\n", kExitFailure},
-        {"EndOfInput", U"+", {{Message::Done}, {}}, 0, "+\n\nNothing was converted.\n", kExitFailure},
+        {"Escape", U"\x1b", {{MapEnd::Converted}, {}}, 0, kQuestion + "\n\nNothing was converted.\n", kExitFailure},
+        {"EmptyLine", U"\r", {{MapEnd::Converted}, {}}, 0, "\n\nNothing was converted.\n", kExitFailure},
+        {"EndOfInput", U"+", {{MapEnd::Converted}, {}}, 0, "+\n\nNothing was converted.\n", kExitFailure},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -225,9 +211,9 @@ TEST(UnfinishedNewMapTest, RemovedWhereThisRunMadeIt) {
         host.removable = removable;
         host.folders[L"C:\\m"] = {file(L"a.alm"), file(L"b.alm"), file(L"c.alm")};
         host.results[L"C:\\m\\a.alm"] =
-            failed(Message::CanNotWrite, DestinationProblem::DiskFull, NewMapFile::Created);
-        host.results[L"C:\\m\\b.alm"] = failed(Message::CanNotRead, DestinationProblem::None, NewMapFile::Created);
-        host.results[L"C:\\m\\c.alm"] = failed(Message::CanNotRead);
+            failed(MapEnd::DestinationNotWritten, FileCause::DiskFull, NewMapFile::Created);
+        host.results[L"C:\\m\\b.alm"] = failed(MapEnd::SourceUnreadable, FileCause::Unknown, NewMapFile::Created);
+        host.results[L"C:\\m\\c.alm"] = failed(MapEnd::SourceUnreadable);
         const Drop drop = runDrop(host, {{L"C:\\m", DiskEntryKind::Folder}});
         const std::vector<std::wstring> expected = {L"C:\\m\\a1.alm", L"C:\\m\\b1.alm"};
         EXPECT_TRUE(host.removed == expected);
@@ -258,7 +244,7 @@ TEST(NotWritableTest, TheProgramFilesAdviceOnlyUnderProgramFiles) {
     host.folders[L"C:\\Program Files (x86)\\Allods 2\\Maps"] = {file(L"a.alm")};
     host.folders[L"C:\\Program Files Old"] = {file(L"b.alm")};
     for (const wchar_t* map : {L"C:\\Program Files (x86)\\Allods 2\\Maps\\a.alm", L"C:\\Program Files Old\\b.alm"}) {
-        host.results[map] = failed(Message::DestExists, DestinationProblem::FolderNotWritable);
+        host.results[map] = failed(MapEnd::DestinationNotCreated, FileCause::NoPermission);
     }
     const std::string programFiles(dropText(DropText::ProgramFilesAdvice, DropLanguage::English));
     const std::string other(dropText(DropText::NotWritableAdvice, DropLanguage::English));
@@ -278,7 +264,7 @@ TEST(EmptyFileTest, ANotAMapOfNoBytesIsAnEmptyFile) {
     FakeHost host(U"+\r");
     host.folders[L"C:\\m"] = {file(L"a.alm"), file(L"b.alm")};
     host.contents[L"C:\\M\\B.ALM"] = Bytes(5, 0x20);
-    for (const wchar_t* map : {L"C:\\m\\a.alm", L"C:\\m\\b.alm"}) host.results[map] = failed(Message::NotAMap);
+    for (const wchar_t* map : {L"C:\\m\\a.alm", L"C:\\m\\b.alm"}) host.results[map] = failed(MapEnd::NotAMap);
     const Drop drop = runDrop(host, {{L"C:\\m", DiskEntryKind::Folder}});
     EXPECT_NE(drop.screen.find("  a.alm: not converted, an empty file\n  b.alm: not converted, this file is not a map\n"),
               std::string::npos)
@@ -336,7 +322,7 @@ TEST(LongRunTest, TheFailuresAgainAfterTheCount) {
         const std::wstring name = L"m" + std::to_wstring(i) + L".alm";
         host.folders[L"C:\\m"].push_back({name, DiskEntryKind::File});
     }
-    host.results[L"C:\\m\\m7.alm"] = failed(Message::NotAMap);
+    host.results[L"C:\\m\\m7.alm"] = failed(MapEnd::NotAMap);
     host.contents[L"C:\\M\\M7.ALM"] = Bytes(50, 0x20);
     const Drop drop = runDrop(host, {{L"C:\\m", DiskEntryKind::Folder}});
     EXPECT_TRUE(drop.screen.ends_with(

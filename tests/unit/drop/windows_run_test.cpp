@@ -147,14 +147,14 @@ private:
     std::size_t next_ = 0;
 };
 
-// The command line gives the status set; each map ends with the verdict set,
+// The command line gives the status set; each map ends with the outcome set,
 // or is converted by the core itself from the map set.
 class FakeMaps final : public MapCommands {
 public:
     explicit FakeMaps(FakeWindows& windows) : windows_(windows) {}
 
     int commandLineStatus = kExitSuccess;
-    MapVerdict verdict{Message::Done};
+    MapOutcome outcome{MapEnd::Converted};
     std::optional<std::vector<Byte>> map;  // converted for real, into a memory sink
     std::optional<ConsoleEvent> eventWhileConverting;
     std::vector<std::wstring> commandLines;
@@ -167,32 +167,33 @@ public:
         windows_.log.push_back("command line");
         return commandLineStatus;
     }
-    MapVerdict convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode,
+    MapOutcome convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode,
                           Console& console, const MapWatch& watch) override {
         conversions.emplace_back(source, destination);
         windows_.log.push_back("convert" + windows_.interruptState());
         if (eventWhileConverting) windows_.event(*eventWhileConverting);
         if (!map) {
             if (watch.stop && watch.stop->stopRequested()) {
-                return {Message::CanNotWrite, DestinationProblem::Interrupted, SourceProblem::None,
-                        NewMapFile::Created};
+                return {MapEnd::Stopped, FileCause::Unknown, NewMapFile::Created};
             }
-            return verdict;
+            return outcome;
         }
         testing::MemorySink sink;
-        const Message message = runMapConversion(
-            holdNew<testing::MemorySource>(*map), mode, [&sink]() -> Held<ByteSink> { return holdNew<Forward>(sink); },
-            console, watch.levels);
-        return {message, DestinationProblem::None, SourceProblem::None, NewMapFile::Created};
+        const MapOutcome made = runMapConversion(
+            holdNew<testing::MemorySource>(*map), mode,
+            [&sink]() -> CreatedDestination { return {holdNew<Forward>(sink)}; }, console, watch.levels);
+        console.message(messageFor(made.end));
+        return made;
     }
     std::unique_ptr<ByteSource> openMap(const std::wstring&) override { return nullptr; }
 
 private:
-    class Forward final : public ByteSink {
+    class Forward final : public NewMapSink {
     public:
         explicit Forward(ByteSink& sink) : sink_(sink) {}
         WriteOutcome write(std::span<const Byte> bytes) override { return sink_.write(bytes); }
         WriteOutcome finish() override { return sink_.finish(); }
+        MapOutcome failure() const override { return {MapEnd::DestinationNotWritten}; }
 
     private:
         ByteSink& sink_;
@@ -346,7 +347,7 @@ TEST(ClosingPromptTest, ADoubleClickSaysHowToDropMaps) {
 struct InterruptCase {
     const char* name;
     std::vector<std::variant<wchar_t, ConsoleEvent>> typed;
-    Message verdict;
+    MapEnd end;
     int ended;
 };
 
@@ -358,7 +359,7 @@ TEST_P(InterruptTest, EndsTheWaitWithTheStatusOfTheRunSoFar) {
     windows.names[L"C:\\m\\a.alm"] = DiskEntryKind::File;
     windows.typed = c.typed;
     FakeMaps maps(windows);
-    maps.verdict = {c.verdict};
+    maps.outcome = {c.end};
     const RunEnd run = runWith(windows, maps, {L"C:\\m\\a.alm"});
     EXPECT_EQ(run.status, std::nullopt);
     EXPECT_EQ(run.ended, c.ended);
@@ -367,13 +368,13 @@ TEST_P(InterruptTest, EndsTheWaitWithTheStatusOfTheRunSoFar) {
 INSTANTIATE_TEST_SUITE_P(
     Events, InterruptTest,
     ::testing::ValuesIn(std::vector<InterruptCase>{
-        {"CtrlCAtTheQuestion", {ConsoleEvent::CtrlC}, Message::Done, kExitFailure},
-        {"CtrlBreakAtTheQuestion", {L'+', ConsoleEvent::CtrlBreak}, Message::Done, kExitFailure},
-        {"CtrlCAtEnterAfterDone", {L'+', L'\r', ConsoleEvent::CtrlC}, Message::Done, kExitSuccess},
-        {"CtrlBreakAtEnterAfterDone", {L'+', L'\r', ConsoleEvent::CtrlBreak}, Message::Done, kExitSuccess},
-        {"CtrlCAtEnterAfterAFailure", {L'+', L'\r', ConsoleEvent::CtrlC}, Message::NotAMap, kExitFailure},
+        {"CtrlCAtTheQuestion", {ConsoleEvent::CtrlC}, MapEnd::Converted, kExitFailure},
+        {"CtrlBreakAtTheQuestion", {L'+', ConsoleEvent::CtrlBreak}, MapEnd::Converted, kExitFailure},
+        {"CtrlCAtEnterAfterDone", {L'+', L'\r', ConsoleEvent::CtrlC}, MapEnd::Converted, kExitSuccess},
+        {"CtrlBreakAtEnterAfterDone", {L'+', L'\r', ConsoleEvent::CtrlBreak}, MapEnd::Converted, kExitSuccess},
+        {"CtrlCAtEnterAfterAFailure", {L'+', L'\r', ConsoleEvent::CtrlC}, MapEnd::NotAMap, kExitFailure},
         // The window closed at the question: Windows' own handling.
-        {"ClosedAtTheQuestion", {ConsoleEvent::Other}, Message::Done, kStatusControlCExit},
+        {"ClosedAtTheQuestion", {ConsoleEvent::Other}, MapEnd::Converted, kStatusControlCExit},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -445,7 +446,7 @@ TEST(DroppedMapsRunTest, TheReasonComesFromTheConversionNotTheConsole) {
     windows.names[L"C:\\Program Files\\Allods\\a.alm"] = DiskEntryKind::File;
     windows.typed = {L'+', L'\r', L'\r'};
     FakeMaps maps(windows);
-    maps.verdict = {Message::DestExists, DestinationProblem::FolderNotWritable};
+    maps.outcome = {MapEnd::DestinationNotCreated, FileCause::NoPermission};
     EXPECT_EQ(runWith(windows, maps, {L"C:\\Program Files\\Allods\\a.alm"}).status, kExitFailure);
     EXPECT_NE(windows.shown.find("  a.alm: not converted, no permission to write to this folder\n"
                                  "\nMaps converted: 0 of 1.\n\nOnly an administrator may write"),

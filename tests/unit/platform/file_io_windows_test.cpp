@@ -7,10 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <string>
-
-#include "core/map_verdict.h"
 
 namespace kovastep::platform {
 namespace {
@@ -32,9 +29,9 @@ protected:
 
 // CREATE_NEW on a taken name: a name taken, not a map that could not be made.
 TEST_F(FileIoWindowsTest, ATakenNameIsTaken) {
-    errno = 0;
-    EXPECT_EQ(createExclusively(path_.c_str()), -1);
-    EXPECT_EQ(destinationProblemFor(errno), DestinationProblem::Exists);
+    const CreatedFile created = createExclusively(path_.c_str());
+    EXPECT_EQ(created.fd, -1);
+    EXPECT_EQ(created.cause, FileCause::NameTaken);
 }
 
 // The map editor may hold a map with no sharing: that map is in use.
@@ -42,9 +39,9 @@ TEST_F(FileIoWindowsTest, AMapHeldWithNoSharingIsInUse) {
     const HANDLE held =
         CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    errno = 0;
-    EXPECT_EQ(openForReading(path_.c_str()).fd, -1);
-    EXPECT_EQ(sourceProblemFor(errno), SourceProblem::InUse);
+    const OpenedSource refused = openForReading(path_.c_str());
+    EXPECT_EQ(refused.fd, -1);
+    EXPECT_EQ(refused.cause, FileCause::InUse);
     CloseHandle(held);
     const OpenedSource opened = openForReading(path_.c_str());
     EXPECT_GE(opened.fd, 0);
@@ -53,9 +50,9 @@ TEST_F(FileIoWindowsTest, AMapHeldWithNoSharingIsInUse) {
 
 TEST_F(FileIoWindowsTest, AMapNoLongerThereIsMissing) {
     const std::wstring gone = path_ + L".gone";
-    errno = 0;
-    EXPECT_EQ(openForReading(gone.c_str()).fd, -1);
-    EXPECT_EQ(sourceProblemFor(errno), SourceProblem::Missing);
+    const OpenedSource refused = openForReading(gone.c_str());
+    EXPECT_EQ(refused.fd, -1);
+    EXPECT_EQ(refused.cause, FileCause::NotFound);
 }
 
 }  // namespace
