@@ -22,7 +22,7 @@ inline std::vector<fixture::Unit> realisticUnits(std::size_t count) {
         const int drawn = level(random);
         const int other = otherLevel(random);
         unit.level = static_cast<Byte>(drawn != 0 ? drawn : (other == 0 ? 0 : 4 + other));
-        unit.linked = static_cast<Byte>(0x5B + unit.level);
+        unit.serverIdLow = static_cast<Byte>(0x5B + unit.level);
         unit.fixed = static_cast<Byte>(angle(random));
         unit.type = static_cast<std::uint16_t>(0x0300 + i % 40);
         unit.x = static_cast<Byte>(i * 7);

@@ -119,7 +119,7 @@ int wmain(int argc, wchar_t* argv[]) {
     const std::unique_ptr<platform::WindowsConsole> real = platform::openWindowsConsole();
     const std::wstring folder = real->fullPath(argv[1]);
     const std::vector<std::wstring> maps = filesIn(*real, folder);
-    const std::unique_ptr<MapCommands> files = openMapFiles();
+    const std::unique_ptr<MapConverter> files = openMapFiles();
     StandardConsole standard;
 
     const auto dropped = [&]() {

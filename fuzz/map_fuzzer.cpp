@@ -200,11 +200,11 @@ void checkConversion(const Bytes& input, const MapHeader& header, LevelMode mode
                 require(input[i] >= 1 && input[i] <= 4 && out[i] == input[i] + direction,
                         "level byte moved by one within 1 to 4", i);
                 break;
-            case Role::Linked: {
+            case Role::ServerIdLow: {
                 const std::size_t at = expected[i].levelAt;
-                require(at < i && out[at] != input[at], "linked byte moved without its level", i);
+                require(at < i && out[at] != input[at], "server id's low byte moved without its level", i);
                 require(out[i] == static_cast<Byte>(input[i] + (out[at] - input[at])),
-                        "linked byte moved with its level", i);
+                        "server id's low byte moved with its level", i);
                 break;
             }
             case Role::Fixed:

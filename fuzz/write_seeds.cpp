@@ -67,7 +67,7 @@ std::vector<Unit> everyLevel() {
     for (int level = 0; level <= 8; ++level) {
         Unit unit;
         unit.level = static_cast<Byte>(level);
-        unit.linked = level % 2 ? 0xFF : 0x00;  // the linked byte wraps either way
+        unit.serverIdLow = level % 2 ? 0xFF : 0x00;  // the server id's low byte wraps either way
         unit.fixed = level % 3 ? 0x05 : 0x0A;
         units.push_back(unit);
     }
@@ -80,7 +80,7 @@ std::vector<Unit> manyUnits(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         Unit unit;
         unit.level = static_cast<Byte>(i % 7);
-        unit.linked = static_cast<Byte>(0xF0 + i);
+        unit.serverIdLow = static_cast<Byte>(0xF0 + i);
         unit.closingMark = i % 11 != 0;
         unit.x = static_cast<Byte>(i);
         unit.fraction = static_cast<Byte>(1 + i % 16);

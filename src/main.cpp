@@ -29,7 +29,7 @@ int wmain(int argc, wchar_t* argv[]) {
 int main(int argc, char* argv[]) {
     kovastep::prepareProcess();
     try {
-        return kovastep::runDriver(argc, argv);
+        return kovastep::runCommandLine(argc, argv);
     } catch (const std::bad_alloc&) {
         return kovastep::kExitFailure;
     }

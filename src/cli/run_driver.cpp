@@ -86,7 +86,7 @@ int fail(Console& console, Message message) {
 
 }  // namespace
 
-int runDriver(int argc, const PathChar* const argv[], Console& console) {
+int runCommandLine(int argc, const PathChar* const argv[], Console& console) {
     MapFiles files(console);
     if (!files.ready()) return kExitFailure;
     console.banner();
@@ -157,10 +157,10 @@ StandardConsole::StandardConsole(ConsoleChoice choice)
     : output_(platform::openStandardOutput(choice.encoding)),
       console_(output_ ? *output_ : static_cast<ConsoleOutput&>(unwritten_), choice.frame) {}
 
-int runDriver(int argc, const PathChar* const argv[]) {
+int runCommandLine(int argc, const PathChar* const argv[]) {
     StandardConsole standard;
     if (!standard.ready()) return kExitFailure;
-    return runDriver(argc, argv, standard.console());
+    return runCommandLine(argc, argv, standard.console());
 }
 
 }  // namespace kovastep

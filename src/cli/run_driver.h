@@ -14,10 +14,10 @@
 namespace kovastep {
 
 // The arguments as the platform passes them: argument 0 is the program.
-int runDriver(int argc, const PathChar* const argv[], Console& console);
+int runCommandLine(int argc, const PathChar* const argv[], Console& console);
 
 // The run on standard output.
-int runDriver(int argc, const PathChar* const argv[]);
+int runCommandLine(int argc, const PathChar* const argv[]);
 
 // Asked before each block of the new map is written: a run told to stop
 // ends there, its new map not whole.

@@ -14,10 +14,13 @@ ClosingPrompt closingPromptFor(const ConsoleStart& start) {
     return isConsoleOfItsOwn(start) ? ClosingPrompt::PressEnter : ClosingPrompt::None;
 }
 
-RunKind runKindFor(const ConsoleStart& start, bool completeCommand, std::span<const NameOnDisk> arguments) {
-    const bool allExist = !arguments.empty() && std::none_of(arguments.begin(), arguments.end(), [](NameOnDisk name) {
-        return name != NameOnDisk::File && name != NameOnDisk::Folder;
-    });
+RunKind runKindFor(const ConsoleStart& start, bool completeCommand,
+                   std::span<const platform::DiskEntryKind> arguments) {
+    using platform::DiskEntryKind;
+    const bool allExist =
+        !arguments.empty() && std::none_of(arguments.begin(), arguments.end(), [](DiskEntryKind kind) {
+            return kind != DiskEntryKind::File && kind != DiskEntryKind::Folder;
+        });
     return isConsoleOfItsOwn(start) && !completeCommand && allExist ? RunKind::DroppedMaps : RunKind::CommandLine;
 }
 

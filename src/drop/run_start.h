@@ -54,18 +54,15 @@ enum class ClosingPrompt {
 
 ClosingPrompt closingPromptFor(const ConsoleStart& start);
 
-// What an argument names on the disk. A device or a stream is no map to drop.
-using NameOnDisk = platform::DiskEntryKind;
-
-
 enum class RunKind {
     CommandLine,  // the run the arguments ask for, or the usage
     DroppedMaps,
 };
 
-
 // Dropped maps: a console of the tool's own, arguments that are not a complete
-// command, and every argument (one at least) an existing file or folder.
-RunKind runKindFor(const ConsoleStart& start, bool completeCommand, std::span<const NameOnDisk> arguments);
+// command, and every argument (one at least) an existing file or folder; a
+// device or a stream is no map to drop.
+RunKind runKindFor(const ConsoleStart& start, bool completeCommand,
+                   std::span<const platform::DiskEntryKind> arguments);
 
 }  // namespace kovastep

@@ -8,10 +8,10 @@ namespace kovastep {
 
 namespace {
 
-class FileMapCommands final : public MapCommands {
+class FileMapConverter final : public MapConverter {
 public:
     int commandLine(int argc, const wchar_t* const argv[], Console& console) override {
-        return runDriver(argc, argv, console);
+        return runCommandLine(argc, argv, console);
     }
     MapOutcome convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode,
                           Console& console, const MapWatch& watch) override {
@@ -26,12 +26,12 @@ public:
 
 }  // namespace
 
-std::unique_ptr<MapCommands> openMapFiles() { return std::make_unique<FileMapCommands>(); }
+std::unique_ptr<MapConverter> openMapFiles() { return std::make_unique<FileMapConverter>(); }
 
 int runWindowsProgram(int argc, const wchar_t* const argv[]) {
     const std::unique_ptr<platform::WindowsConsole> windows = platform::openWindowsConsole();
     StandardConsole standard;
-    FileMapCommands maps;
+    FileMapConverter maps;
     return runWindowsProgram(argc, argv, *windows, maps, standard.console());
 }
 

@@ -29,9 +29,9 @@ StartupWindow startupWindow(const platform::StartupInformation& startup) {
 
 // Everything but the window, which is asked for only when nothing else rules
 // a console of its own out: Wine without a display takes seconds to answer.
-class StartReading {
+class ConsoleStartQuery {
 public:
-    explicit StartReading(WindowsConsole& windows)
+    explicit ConsoleStartQuery(WindowsConsole& windows)
         : windows_(windows),
           start_{targetOf(windows, StandardStream::Input), targetOf(windows, StandardStream::Output),
                  ConsoleWindow::Present, startupWindow(windows.startupInformation()), windows.consoleProcessCount()} {}
@@ -118,7 +118,7 @@ private:
 // drop mode itself.
 class ConsoleDropHost final : public DropHost {
 public:
-    ConsoleDropHost(WindowsConsole& windows, MapCommands& maps) : windows_(windows), maps_(maps) {}
+    ConsoleDropHost(WindowsConsole& windows, MapConverter& maps) : windows_(windows), maps_(maps) {}
 
     std::vector<DiskEntry> folderEntries(const std::wstring& folder) override {
         return windows_.folderEntries(folder);
@@ -178,14 +178,14 @@ public:
 
 private:
     WindowsConsole& windows_;
-    MapCommands& maps_;
+    MapConverter& maps_;
     bool keysStarted_ = false;
     unsigned long lastTicks_ = windows_.tickCount();
     std::uint64_t elapsed_ = 0;
 };
 
-int runDroppedMaps(int argc, const wchar_t* const argv[], std::span<const NameOnDisk> names, DropLanguage language,
-                   WindowsConsole& windows, MapCommands& maps, Console& console) {
+int runDroppedMaps(int argc, const wchar_t* const argv[], std::span<const platform::DiskEntryKind> names, DropLanguage language,
+                   WindowsConsole& windows, MapConverter& maps, Console& console) {
     console.banner();
     std::vector<DroppedItem> dropped;
     for (int i = 1; i < argc; ++i) dropped.push_back({argv[i], names[static_cast<std::size_t>(i - 1)]});
@@ -195,10 +195,10 @@ int runDroppedMaps(int argc, const wchar_t* const argv[], std::span<const NameOn
 
 }  // namespace
 
-int runWindowsProgram(int argc, const wchar_t* const argv[], WindowsConsole& windows, MapCommands& maps,
+int runWindowsProgram(int argc, const wchar_t* const argv[], WindowsConsole& windows, MapConverter& maps,
                       Console& console) {
-    StartReading reading(windows);
-    std::vector<NameOnDisk> names;
+    ConsoleStartQuery reading(windows);
+    std::vector<platform::DiskEntryKind> names;
     const bool command = isCompleteCommand(argc, argv);
     if (reading.mayBeOwn() && !command) {
         for (int i = 1; i < argc; ++i) names.push_back(windows.entryKind(argv[i]));

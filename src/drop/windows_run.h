@@ -18,9 +18,9 @@ namespace kovastep {
 
 // What the run converts with: the command line's own run, one map as that
 // run converts it, and a map opened for reading.
-class MapCommands {
+class MapConverter {
 public:
-    virtual ~MapCommands() = default;
+    virtual ~MapConverter() = default;
     virtual int commandLine(int argc, const wchar_t* const argv[], Console& console) = 0;
     virtual MapOutcome convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode,
                                   Console& console, const MapWatch& watch) = 0;
@@ -28,7 +28,7 @@ public:
 };
 
 // The whole run; returns the exit status.
-int runWindowsProgram(int argc, const wchar_t* const argv[], platform::WindowsConsole& windows, MapCommands& maps,
+int runWindowsProgram(int argc, const wchar_t* const argv[], platform::WindowsConsole& windows, MapConverter& maps,
                       Console& console);
 
 #ifdef _WIN32
@@ -36,7 +36,7 @@ int runWindowsProgram(int argc, const wchar_t* const argv[], platform::WindowsCo
 int runWindowsProgram(int argc, const wchar_t* const argv[]);
 
 // The commands on the map files themselves.
-std::unique_ptr<MapCommands> openMapFiles();
+std::unique_ptr<MapConverter> openMapFiles();
 #endif
 
 }  // namespace kovastep

@@ -60,7 +60,7 @@ Module['convertFile'] = async function (file, mode, sliceSize) {
     return { unreadable: true, error: String(error && error.name) };
   }
   var head = Math.min(at, KOVASTEP_HEADER);
-  var place = Module['_kovastep_block'](Math.max(slice, head));
+  var place = Module['_kovastep_slice_buffer'](Math.max(slice, head));
   if (!place) return { tooLarge: true };
   for (var i = 0, filled = 0; filled < head; i++) {
     var part = slices[i].subarray(0, head - filled);
@@ -109,7 +109,7 @@ Module['convertFile'] = async function (file, mode, sliceSize) {
       }
       if (bytes.length === 0) break;
       // Asked again: the module's memory may have moved since the last call.
-      place = Module['_kovastep_block'](bytes.length);
+      place = Module['_kovastep_slice_buffer'](bytes.length);
       if (!place) return { tooLarge: true };
       HEAPU8.set(bytes, place);
       Module['_kovastep_convert_block'](bytes.length);

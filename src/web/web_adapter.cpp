@@ -69,7 +69,7 @@ extern "C" {
 
 // Where the page copies the next slice of the file, of `size` bytes at most;
 // null when this browser gives no more memory.
-Byte* kovastep_block(std::size_t size) {
+Byte* kovastep_slice_buffer(std::size_t size) {
     if (blockSize < size || !block) {
         // One byte at least, so that an empty file has a place too.
         block.reset(new (std::nothrow) Byte[std::max<std::size_t>(size, 1)]);

@@ -12,12 +12,12 @@
 
 namespace kovastep::testing {
 
-enum class RecordRole { Plain, Level, Linked, Fixed };
+enum class RecordRole { Plain, Level, ServerIdLow, Fixed };
 
 struct LiteralByte {
     Byte out;             // the byte to write
     RecordRole role;
-    std::size_t levelAt;  // for Linked: the file offset of its record's level byte
+    std::size_t levelAt;  // for ServerIdLow: the file offset of its record's level byte
 };
 
 class LiteralRecords {
@@ -51,7 +51,7 @@ public:
                 echo_ += ' ';
             }
         } else if (layout13_ && offset == 20) {
-            result.role = RecordRole::Linked;
+            result.role = RecordRole::ServerIdLow;
             result.out = static_cast<Byte>(in + step_);
         } else if (layout13_ && offset == 32) {
             result.role = RecordRole::Fixed;

@@ -53,7 +53,7 @@ Unit converted(const Unit& unit, MapLayout layout, LevelMode mode) {
     if (!isMonster(unit.level)) return out;
     const int step = mode == LevelMode::Raise ? (unit.level < 4 ? 1 : 0) : (unit.level > 1 ? -1 : 0);
     out.level = static_cast<Byte>(unit.level + step);
-    if (layout == MapLayout::Layout13) out.linked = static_cast<Byte>(unit.linked + step);
+    if (layout == MapLayout::Layout13) out.serverIdLow = static_cast<Byte>(unit.serverIdLow + step);
     return out;
 }
 
@@ -88,7 +88,7 @@ Bytes unitRecords(MapLayout layout, const std::vector<Unit>& units) {
         if (layout == MapLayout::Layout13) {
             put32(out, 0x00000001);                            // flags
             put32(out, 0x00000000);                            // more flags
-            put32(out, 0x0200u | unit.linked);                 // server id
+            put32(out, 0x0200u | unit.serverIdLow);                 // server id
             put32(out, 0x00000003);                            // player
             put32(out, 0x00000000);                            // sack
             put32(out, unit.fixed);                            // angle
@@ -98,7 +98,7 @@ Bytes unitRecords(MapLayout layout, const std::vector<Unit>& units) {
             put32(out, 0x00000000);                            // group
         } else {
             put32(out, 0x00000000);                            // flags
-            put32(out, isMonster(unit.level) ? 0u : unit.linked);  // server id: 0 for monsters
+            put32(out, isMonster(unit.level) ? 0u : unit.serverIdLow);  // server id: 0 for monsters
             put32(out, unit.fraction);
             put32(out, unit.sack);
             put32(out, unit.viewAngle);
@@ -353,10 +353,10 @@ Bytes fileHeader(MapLayout layout, const MapStamp& stamp) {
 std::vector<Unit> sampleUnits(MapLayout layout) {
     std::vector<Unit> units;
     Byte x = 0x10;
-    auto add = [&](Byte level, Byte linked) {
+    auto add = [&](Byte level, Byte serverIdLow) {
         Unit unit;
         unit.level = level;
-        unit.linked = linked;
+        unit.serverIdLow = serverIdLow;
         unit.x = x++;
         unit.y = static_cast<Byte>(0x40 - x);
         units.push_back(unit);

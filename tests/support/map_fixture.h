@@ -19,7 +19,7 @@ using Bytes = std::vector<Byte>;
 // One unit of the units section.
 struct Unit {
     Byte level = 4;
-    Byte linked = 0x5C;          // layout 13: low byte of the server id, moves with the level;
+    Byte serverIdLow = 0x5C;          // layout 13: low byte of the server id, moves with the level;
                                  // layout 10: the server id of a unit that is no monster
     Byte fixed = 0x05;           // layout 13: low byte of the angle
     bool closingMark = true;     // layout 13: offset 42 holds 0x80

@@ -34,7 +34,7 @@ std::vector<Unit> manyUnits(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         Unit unit;
         unit.level = static_cast<Byte>(i % 9 < 7 ? 1 + i % 4 : 0);
-        unit.linked = static_cast<Byte>(0x40 + i);
+        unit.serverIdLow = static_cast<Byte>(0x40 + i);
         unit.x = static_cast<Byte>(i);
         units.push_back(unit);
     }
@@ -42,7 +42,7 @@ std::vector<Unit> manyUnits(std::size_t count) {
 }
 
 // Records a map maker would not see every day: missing closing marks, a
-// non-monster with a zero fixed byte, a linked byte about to wrap.
+// non-monster with a zero fixed byte, a server id's low byte about to wrap.
 std::vector<Unit> unusualUnits() {
     std::vector<Unit> units(4);
     units[0].level = 2;
@@ -50,10 +50,10 @@ std::vector<Unit> unusualUnits() {
     units[1].level = 0;
     units[1].fixed = 0x00;
     units[2].level = 4;
-    units[2].linked = 0xFF;
+    units[2].serverIdLow = 0xFF;
     units[3].level = 1;
     units[3].closingMark = false;
-    units[3].linked = 0x00;
+    units[3].serverIdLow = 0x00;
     return units;
 }
 

@@ -33,7 +33,7 @@ DriverRun runTool(std::string_view source, std::string_view destination, std::st
     for (const testing::PathString& arg : args) argv.push_back(arg.c_str());
     CapturedOutput output;
     Console console(output, FrameStyle::CodePage437);
-    const int status = runDriver(static_cast<int>(argv.size()), argv.data(), console);
+    const int status = runCommandLine(static_cast<int>(argv.size()), argv.data(), console);
     return {status, output.text()};
 }
 

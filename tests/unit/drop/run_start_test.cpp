@@ -48,13 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
-using Name = NameOnDisk;
+using Name = platform::DiskEntryKind;
 
 struct RunKindCase {
     const char* name;
     ConsoleStart start;
     std::vector<const char*> args;  // after the program's name
-    std::vector<NameOnDisk> names;
+    std::vector<platform::DiskEntryKind> names;
     RunKind kind;
 };
 

@@ -149,7 +149,7 @@ private:
 
 // The command line gives the status set; each map ends with the outcome set,
 // or is converted by the core itself from the map set.
-class FakeMaps final : public MapCommands {
+class FakeMaps final : public MapConverter {
 public:
     explicit FakeMaps(FakeWindows& windows) : windows_(windows) {}
 

@@ -218,7 +218,7 @@ TEST(ConversionPass, LongUnitsSectionsMatchByteByByteRules) {
                     std::vector<fixture::Unit> units(1 + random() % 60);
                     for (fixture::Unit& unit : units) {
                         unit.level = static_cast<Byte>(random() % 8);
-                        unit.linked = static_cast<Byte>(random());
+                        unit.serverIdLow = static_cast<Byte>(random());
                         unit.fixed = static_cast<Byte>(random() % 13);
                         unit.closingMark = random() % 8 != 0;
                         unit.x = static_cast<Byte>(random() % 16);  // 7 puts a header start right after a mark
@@ -263,7 +263,7 @@ std::vector<fixture::Unit> unitsOfEveryLevel(std::size_t count) {
     std::vector<fixture::Unit> units(count);
     for (std::size_t i = 0; i < count; ++i) {
         units[i].level = static_cast<Byte>(1 + i % 4);
-        units[i].linked = static_cast<Byte>(0xFE + i);
+        units[i].serverIdLow = static_cast<Byte>(0xFE + i);
         units[i].fixed = static_cast<Byte>(i % 3 ? 0x0A : 0);
         units[i].closingMark = i % 5 != 4;
         units[i].x = i % 2 ? 0x07 : 0x80;

@@ -135,7 +135,7 @@ Bytes unitOfFractionSeven() {
 Bytes unitSpellingSectionSeven() {
     fixture::Unit unit;
     unit.level = 0;
-    unit.linked = 0x14;
+    unit.serverIdLow = 0x14;
     unit.sack = 7;
     unit.viewAngle = 0;
     return fixture::unitRecords(MapLayout::Layout10, {unit});

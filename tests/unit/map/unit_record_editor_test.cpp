@@ -11,18 +11,18 @@ using Bytes = std::vector<Byte>;
 
 struct Record13 {
     Byte level;
-    Byte linked = 0x5C;
+    Byte serverIdLow = 0x5C;
     Byte fixed = 0x05;
     Byte closing = 0x80;
 };
 
-// A 48-byte record: marks at 0 and 4, level at 10, linked byte at 20, fixed
+// A 48-byte record: marks at 0 and 4, level at 10, server id's low byte at 20, fixed
 // byte at 32, closing mark at 42; the other bytes are plain data.
 Bytes record13(const Record13& r) {
     Bytes bytes(48, 0x11);
     bytes[0] = bytes[4] = 0x80;
     bytes[10] = r.level;
-    bytes[20] = r.linked;
+    bytes[20] = r.serverIdLow;
     bytes[32] = r.fixed;
     bytes[42] = r.closing;
     return bytes;
