@@ -8,12 +8,7 @@ set(KOVASTEP_MAINTAINER "the kovastep authors <kovastep@example.org>"
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# The users' guides, English and Russian; README.md is the developers' and is
-# in no package.
-set(KOVASTEP_GUIDES README.txt README.ru.txt)
-foreach(guide IN LISTS KOVASTEP_GUIDES)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/doc/${guide}")
-endforeach()
+include(${PROJECT_SOURCE_DIR}/cmake/guides.cmake)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/LICENSE")
 
 # `cmake --install --strip` also drops the compiler's .comment section, so the

@@ -2,6 +2,7 @@
 # and, since the Notepad of Windows before 10 takes UTF-8 only after a
 # byte-order mark, that mark first in the guides. The Windows zips and the web
 # zip, which Windows users unpack too, carry them.
+include(${PROJECT_SOURCE_DIR}/cmake/guides.cmake)
 string(ASCII 239 187 191 kovastep_utf8_bom)
 
 function(kovastep_windows_text source destination prefix)
@@ -19,11 +20,9 @@ endfunction()
 function(kovastep_windows_texts out)
   set(texts "${PROJECT_BINARY_DIR}/LICENSE.txt")
   kovastep_windows_text("${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_BINARY_DIR}/LICENSE.txt" "")
-  foreach(guide README.txt README.ru.txt)
+  foreach(guide IN LISTS KOVASTEP_GUIDES)
     kovastep_windows_text("${PROJECT_SOURCE_DIR}/doc/${guide}" "${PROJECT_BINARY_DIR}/${guide}" "${kovastep_utf8_bom}")
     list(APPEND texts "${PROJECT_BINARY_DIR}/${guide}")
-    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-                 "${PROJECT_SOURCE_DIR}/doc/${guide}")
   endforeach()
   set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/LICENSE")
   set(${out} ${texts} PARENT_SCOPE)

@@ -1,15 +1,43 @@
 """What the project's Python scripts and the end-to-end harness share: the
-headings and checks they print, a command that must succeed, and a program
-run on a pseudo-terminal, as a terminal window runs it."""
+headings and checks they print, a command that must succeed, a program run on
+a pseudo-terminal, as a terminal window runs it, and what the project says of
+itself (its version, its guides) where the build reads it."""
 
 import fcntl
 import os
 import pty
+import re
 import select
 import signal
 import struct
 import subprocess
 import termios
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+
+
+def _cmake_setting(path, pattern, what):
+    match = re.search(pattern, (ROOT / path).read_text())
+    if not match:
+        raise SystemExit(f"{path} gives no {what}")
+    return match.group(1)
+
+
+def project_version():
+    """The version in the top CMakeLists.txt's project()."""
+    return _cmake_setting("CMakeLists.txt", r"project\(kovastep VERSION ([0-9.]+)", "project version")
+
+
+def windows_compilers():
+    """The C++ compilers the Windows toolchain files build with."""
+    return tuple(_cmake_setting(f"cmake/mingw-w64-{arch}.cmake", r"set\(CMAKE_CXX_COMPILER (\S+)\)", "C++ compiler")
+                 for arch in ("x86_64", "i686"))
+
+
+def guides():
+    """The users' guides in doc/, as cmake/guides.cmake lists them."""
+    return tuple(_cmake_setting("cmake/guides.cmake", r"set\(KOVASTEP_GUIDES ([^)]*)\)", "guides").split())
 
 
 def step(text, mark="---"):
