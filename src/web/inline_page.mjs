@@ -3,11 +3,12 @@
 // place. The page's security policy names that script and that style by their
 // hashes, so that no other script or style could ever run in it.
 //   node inline_page.mjs --template T --style S --module M --zip Z --zip-licence L
-//                        --page-scripts P1,P2,... --version V --output O
-// The page's own script is made of its parts, one a concern, joined in one
-// function in the order given.
+//                        --entry E --version V --output O
+// The page's own script is its ES modules, from the entry E on, bundled by
+// Rollup into one function that nothing else sees into.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
+import { rollup } from 'rollup';
 
 const options = {};
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].slice(2)] = process.argv[i + 1];
@@ -17,16 +18,10 @@ const read = (name) => readFileSync(options[name], 'utf8');
 const inScript = (text) => text.replaceAll('</script', '<\\/script');
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 
-const pageScript = [
-  '// The page: chooses maps, hands each to the module and shows what happened to',
-  '// it, in the page\'s words and, word for word, as the console program prints',
-  '// it. Every map-format rule stays in the module.',
-  '(function () {',
-  "  'use strict';",
-  '',
-  ...options['page-scripts'].split(',').map((part) => readFileSync(part, 'utf8')),
-  '})();',
-].join('\n');
+// The module's createKovastep and fflate are the scripts' before it.
+const bundle = await rollup({ input: options.entry, onwarn: (warning) => { throw new Error(warning.message); } });
+const { output: [{ code: pageScript }] } = await bundle.generate({ format: 'iife' });
+await bundle.close();
 
 const zipLicence = read('zip-licence').trim().split('\n').map((line) => ` * ${line}`.trimEnd()).join('\n');
 const script = '\n' + [

@@ -1,4 +1,5 @@
-// Times the page in headless Chromium: from pressing Raise to every result
+// Times the page in headless Chromium: its start, from the navigation to the
+// module ready; from pressing Raise to every result
 // shown (each file read, converted by the module, its result and download
 // link made), for one map and for 20 maps at once; medians of several runs
 // after one to warm up; and a large map (300 MB) once, for its time and how far
@@ -13,6 +14,7 @@ import { parseArguments } from './linux.mjs';
 import { chromiumPath, launch, watch } from './page_test.mjs';
 
 const MOST_PAGE_BYTES = 300 * 1024;
+const MOST_START_MS = 500;
 const MOST_ONE_MAP_MS = 50;
 const MOST_TWENTY_MAPS_MS = 1000;
 const MAPS_AT_ONCE = 20;
@@ -50,6 +52,15 @@ async function timePress(page) {
   }));
 }
 
+// Milliseconds from the navigation to the module ready, by the page's clock:
+// the check runs on every change of the page, so it sees the moment.
+async function timeStart(page, pageUrl) {
+  await page.goto(pageUrl);
+  const ready = await page.waitForFunction(
+    () => document.body && document.body.dataset.ready === 'true' && performance.now(), { polling: 'mutation' });
+  return ready.jsonValue();
+}
+
 async function timeFiles(page, files) {
   const input = await page.$('input#maps');
   await input.uploadFile(...files);
@@ -79,11 +90,15 @@ try {
   const page = await browser.newPage();
   const pageUrl = pathToFileURL(path.resolve(options.page)).href;
   const problems = await watch(page, pageUrl);
-  await page.goto(pageUrl);
-  await page.waitForFunction(() => document.body.dataset.ready === 'true');
+  const starts = [];
+  for (let i = 0; i <= runs; i++) {
+    const ms = await timeStart(page, pageUrl);
+    if (i > 0) starts.push(ms);
+  }
   const mapKiB = statSync(options.map).size / 1024;
   console.log(`Page in Chromium (${browser.version ? await browser.version() : 'chromium'}), medians of ${runs} runs:`);
   judge('page size', pageBytes, MOST_PAGE_BYTES, 'bytes');
+  judge('start, to the module ready', median(starts), MOST_START_MS, 'ms');
   judge(`one ${mapKiB.toFixed(0)} KiB map`, await timeFiles(page, [options.map]), MOST_ONE_MAP_MS, 'ms');
   judge(`${MAPS_AT_ONCE} such maps`, await timeFiles(page, many), MOST_TWENTY_MAPS_MS, 'ms');
   if (options['large-map']) {

@@ -747,8 +747,19 @@ async function checkPhrases(page, label) {
   assert.deepEqual(broken, [], `${label}: phrases broken across lines`);
 }
 
+// The parts that ask Chromium itself: the renderer's memory (large) and
+// axe-core's run at each width and theme (access), which emulates the colour
+// scheme through CDP.
+const CHROMIUM_ONLY = new Set(['large', 'access']);
+
 async function main() {
   const options = parseArguments(process.argv.slice(2));
+  // CTest makes one entry a part from this list: one place to add a part.
+  if (options.list) {
+    const parts = Object.keys(PARTS).filter((name) => options.list !== 'firefox' || !CHROMIUM_ONLY.has(name));
+    console.log(parts.join('\n'));
+    return;
+  }
   const kovastep = await loadModule(options.module);
   const part = PARTS[options.part];
   if (!part) throw new Error(`--part is one of ${Object.keys(PARTS).join(', ')}`);
