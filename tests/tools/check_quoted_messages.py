@@ -11,7 +11,8 @@ import re
 import sys
 from pathlib import Path
 
-DOCUMENTS = ("README.md", "doc/README.txt", "doc/README.ru.txt", "doc/kovastep.6", "doc/kovastep.ru.6")
+DOCUMENTS = ("README.md", "doc/behaviour.md", "CONTRIBUTING.md", "ARCHITECTURE.md", "doc/README.txt",
+             "doc/README.ru.txt", "doc/kovastep.6", "doc/kovastep.ru.6")
 
 
 def messages(root):

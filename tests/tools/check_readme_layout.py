@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Fails when the README's Layout section leaves out a folder the repository
-holds (down to two levels, from git ls-files), or names one it does not.
+"""Fails when the Layout section of ARCHITECTURE.md leaves out a folder the
+repository holds (down to two levels, from git ls-files), or names one it does
+not.
 
   check_readme_layout.py ROOT
 """
@@ -21,8 +22,8 @@ def main():
     for path in listed.stdout.splitlines():
         parts = path.split("/")[:-1]
         folders.update("/".join(parts[:depth]) + "/" for depth in (1, 2) if len(parts) >= depth)
-    readme = (root / "README.md").read_text(encoding="utf-8")
-    layout = readme.split("\n## Layout\n", 1)[1].split("\n## ", 1)[0]
+    architecture = (root / "ARCHITECTURE.md").read_text(encoding="utf-8")
+    layout = architecture.split("\n## Layout\n", 1)[1].split("\n## ", 1)[0]
     named = set(re.findall(r"`([A-Za-z0-9_.-]+/(?:[A-Za-z0-9_.-]+/)?)`", layout))
     missing, stale = sorted(folders - named), sorted(named - folders)
     for folder in missing:
