@@ -36,8 +36,8 @@ struct PassBlocks {
 inline constexpr PassBlocks kPassBlocks{128 * 1024, 1024 * 1024, 1024 * 1024};
 static_assert(kPassBlocks.first <= kPassBlocks.grown && kPassBlocks.grown < 2 * 1024 * 1024);
 
-// Blocks start on a page: the kernel's copies into and out of a block that
-// does not were two to three times slower.
+// Blocks start on a page: the kernel copies into and out of such a block two
+// to three times faster than into one that does not.
 inline constexpr std::size_t kPassBlockAlignment = 4096;
 
 // Where memory is too short for the first block, the pass goes on in a block

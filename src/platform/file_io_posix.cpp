@@ -39,7 +39,7 @@ IoStep stepOf(ssize_t count) {
 
 // Opened without waiting: a FIFO's open would wait for a writer for ever. A
 // FIFO is refused unread, as it could not go back after the header anyway;
-// everything else is read as before, reads waiting again. A terminal is read
+// anything else is then read with reads that wait. A terminal is read
 // like a file: the header is read, and the rewind after it fails.
 // A file another process holds a write lease on (Samba's kernel oplocks, an
 // NFS delegation) refuses such an open with EWOULDBLOCK, and the refusal
