@@ -64,14 +64,14 @@ const FILES = [
 const VERDICTS = {
   en: {
     'Done!': 'Converted',
-    'Can not convert - no changes made!': 'Not converted: no units section was found, so no monster was changed. The copy is the same as the map.',
+    'Can not convert - no changes made!': 'Not converted: no units section was found, so no monster was changed. The copy is identical to the original.',
     'Source file is not a map. Terminating...': 'This file is not a map.',
     'Source file can not be read. Terminating...': 'This map cannot be read: it is cut short or damaged.',
     'Map format is not supported. Terminating...': 'This map format is not supported.',
   },
   ru: {
     'Done!': 'Преобразовано',
-    'Can not convert - no changes made!': 'Не преобразовано: секция юнитов не найдена, поэтому ни один монстр не изменён. Копия совпадает с картой.',
+    'Can not convert - no changes made!': 'Не преобразовано: секция юнитов не найдена, поэтому ни один монстр не изменён. Копия совпадает с исходной картой.',
     'Source file is not a map. Terminating...': 'Это не карта.',
     'Source file can not be read. Terminating...': 'Карту не удаётся прочитать: файл обрезан или повреждён.',
     'Map format is not supported. Terminating...': 'Этот формат карты не поддерживается.',
@@ -551,7 +551,7 @@ const PARTS = {
       await page.waitForFunction(() => !document.querySelector('#save-all').disabled
         && /could not be made/.test(document.querySelector('#notice').textContent));
       assert.equal(await page.$eval('#notice', (n) => n.textContent),
-        'The zip could not be made (NotReadableError: gone). Save the maps one by one with their own links.');
+        'The zip could not be made (NotReadableError: gone). Save the maps one by one with the links on their cards.');
       assert.equal(await page.$('#zip-link'), null, 'no zip offered');
       assert.ok(!(await page.$eval('#raise', (b) => b.disabled)), 'Raise is back');
       await page.evaluate(() => { window.failing = () => false; });
