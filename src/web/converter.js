@@ -35,17 +35,60 @@ function KovastepShortRead() {
   this.message = 'the file changed while it was read';
 }
 
-Module['convertFile'] = async function (file, mode, sliceSize) {
+// The run was asked to stop before its next slice.
+function KovastepStopped() {
+  this.name = 'KovastepStopped';
+  this.message = 'stopped';
+}
+
+// FNV-1a over a file's bytes, slice by slice: what the file held when it was
+// chosen, against what a run reads of it.
+var KOVASTEP_FNV_START = 0x811c9dc5;
+function kovastepSum(sum, bytes) {
+  for (var i = 0; i < bytes.length; i++) sum = Math.imul(sum ^ bytes[i], 0x01000193);
+  return sum >>> 0;
+}
+
+// A chosen file's size, date and sum, taken as it is chosen. A browser may
+// hand out a file's new bytes under its old size (Firefox), or say nothing
+// but a size of 0 for a file deleted since (Chromium): a run compares what
+// it reads with this, and never converts a mix, a prefix or nothing.
+Module['fingerprint'] = async function (file, sliceSize) {
+  var slice = Math.max(1, sliceSize || KOVASTEP_SLICE);
+  var sum = KOVASTEP_FNV_START;
+  var size = file.size;
+  for (var at = 0; at < size; at += slice) {
+    var bytes = new Uint8Array(await file.slice(at, Math.min(size, at + slice)).arrayBuffer());
+    if (bytes.length !== Math.min(size, at + slice) - at) throw new KovastepShortRead();
+    sum = kovastepSum(sum, bytes);
+  }
+  return { size: size, lastModified: file.lastModified, sum: sum };
+};
+
+// What the run is told and asked as it goes: `progress(bytesRead, size)`
+// after each slice, and `stopped()` before each, which ends the run there.
+// With `write(bytes)` (a file the page writes into a folder), each converted
+// slice goes there as it is made, and no Blob of the map is kept.
+Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
   var slice = Math.max(1, sliceSize || KOVASTEP_SLICE);
   var text = function (pointer, size) {
     return new TextDecoder().decode(HEAPU8.subarray(pointer, pointer + size));
   };
+  var sum = KOVASTEP_FNV_START;
   var readSlice = async function (from) {
+    if (watch && watch.stopped()) throw new KovastepStopped();
     var to = Math.min(file.size, from + slice);
     var bytes = new Uint8Array(await file.slice(from, to).arrayBuffer());
     if (bytes.length !== to - from) throw new KovastepShortRead();
+    sum = kovastepSum(sum, bytes);
+    if (watch) watch.progress(to, file.size);
     return bytes;
   };
+  // A file whose size is not the one it was chosen with is not read at all.
+  var sameAsChosen = function (read) {
+    return !chosen || (file.size === chosen.size && read === chosen.size && sum === chosen.sum);
+  };
+  if (chosen && file.size !== chosen.size) return { changed: true };
   // The header check needs its 40 bytes, however small the slices: they are
   // gathered first, and then fed to the pass like every other slice.
   var slices = [];
@@ -57,7 +100,8 @@ Module['convertFile'] = async function (file, mode, sliceSize) {
       at += first.length;
     } while (at < Math.min(file.size, KOVASTEP_HEADER));
   } catch (error) {
-    return { unreadable: true, error: String(error && error.name) };
+    if (error instanceof KovastepStopped) return { stopped: true };
+    return chosen ? { changed: true } : { unreadable: true, error: String(error && error.name) };
   }
   var head = Math.min(at, KOVASTEP_HEADER);
   var place = Module['_kovastep_slice_buffer'](Math.max(slice, head));
@@ -100,6 +144,11 @@ Module['convertFile'] = async function (file, mode, sliceSize) {
         try {
           bytes = await readSlice(at);
         } catch (error) {
+          if (error instanceof KovastepStopped) {
+            Module['_kovastep_end'](1);
+            Module['_kovastep_release']();
+            return { stopped: true };
+          }
           readFailed = 1;
           break;
         }
@@ -113,15 +162,45 @@ Module['convertFile'] = async function (file, mode, sliceSize) {
       if (!place) return { tooLarge: true };
       HEAPU8.set(bytes, place);
       Module['_kovastep_convert_block'](bytes.length);
-      converted.add(HEAPU8.slice(place, place + bytes.length));
+      var made = HEAPU8.slice(place, place + bytes.length);
       takeEcho();
+      if (watch && watch.write) {
+        try {
+          await watch.write(made);
+        } catch (error) {
+          Module['_kovastep_end'](1);
+          Module['_kovastep_release']();
+          return { writeFailed: true, error: String(error && error.name) };
+        }
+      } else {
+        converted.add(made);
+      }
     }
     status = Module['_kovastep_end'](readFailed);
+    // Bytes that are not those chosen are no map of the player's: nothing of
+    // them is shown or offered.
+    if (chosen && (readFailed || !sameAsChosen(at))) {
+      Module['_kovastep_release']();
+      return { changed: true };
+    }
     // A copy that failed offers nothing: the console program would leave a part.
-    if (status === 0) destination = converted.blob('application/octet-stream');
+    if (status === 0 && !(watch && watch.write)) destination = converted.blob('application/octet-stream');
   } else {
     status = 1;
     before = Module['_kovastep_message_count']();
+    // The header check read only the first bytes: the rest must be as chosen too.
+    if (chosen) {
+      try {
+        for (; at < file.size; at += (await readSlice(at)).length) { /* summed as read */ }
+      } catch (error) {
+        Module['_kovastep_release']();
+        return error instanceof KovastepStopped ? { stopped: true } : { changed: true };
+      }
+      if (!sameAsChosen(at)) {
+        Module['_kovastep_release']();
+        return { changed: true };
+      }
+    }
   }
   var messages = [];
   var count = Module['_kovastep_message_count']();
@@ -152,6 +231,7 @@ Module['convertFile'] = async function (file, mode, sliceSize) {
     echoSize: echoSize,
     closingMarkMissing: closingMarkMissing,
     destination: destination,
+    written: status === 0 && Boolean(watch && watch.write),
     monsters: Module['_kovastep_monster_count'](),
     moved: Module['_kovastep_moved_count'](),
     levelsBefore: levels(Module['_kovastep_level_before']),

@@ -1,11 +1,12 @@
 // Writes the page as one file: the template with its style and one script,
-// made of the module, the zip library and the page's own script, put in
-// place. The page's security policy names that script and that style by their
-// hashes, so that no other script or style could ever run in it.
+// made of the module and the page's own script, put in place. The page's
+// security policy names that script and that style by their hashes, so that
+// no other script or style could ever run in it.
 //   node inline_page.mjs --template T --style S --module M --zip Z --zip-licence L
 //                        --entry E --version V --output O
-// The page's own script is its ES modules, from the entry E on, bundled by
-// Rollup into one function that nothing else sees into.
+// The page's own script is its ES modules, from the entry E on, and the zip
+// library's module Z (imported as 'client-zip'), bundled by Rollup into one
+// function that nothing else sees into; the library's licence L goes before it.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { rollup } from 'rollup';
@@ -18,15 +19,18 @@ const read = (name) => readFileSync(options[name], 'utf8');
 const inScript = (text) => text.replaceAll('</script', '<\\/script');
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 
-// The module's createKovastep and fflate are the scripts' before it.
-const bundle = await rollup({ input: options.entry, onwarn: (warning) => { throw new Error(warning.message); } });
+// The module's createKovastep is the script's before it.
+const zipLibrary = { name: 'zip-library', resolveId: (id) => (id === 'client-zip' ? options.zip : null) };
+const bundle = await rollup({
+  input: options.entry, plugins: [zipLibrary], onwarn: (warning) => { throw new Error(warning.message); },
+});
 const { output: [{ code: pageScript }] } = await bundle.generate({ format: 'iife' });
 await bundle.close();
 
 const zipLicence = read('zip-licence').trim().split('\n').map((line) => ` * ${line}`.trimEnd()).join('\n');
 const script = '\n' + [
   inScript(read('module')),
-  `/*\n * fflate, inlined to write the "Save all" zip:\n${zipLicence}\n */\n${inScript(read('zip'))}`,
+  `/*\n * client-zip, inlined in the page's script below to write the "Save all" zip:\n${zipLicence}\n */`,
   inScript(pageScript),
 ].join('\n') + '\n';
 const style = '\n' + read('style');

@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArguments } from './linux.mjs';
-import { chromiumPath, launch, watch } from './page_test.mjs';
+import { chromiumPath, launch, upload, watch } from './page_test.mjs';
 
 const MOST_PAGE_BYTES = 300 * 1024;
 const MOST_START_MS = 500;
@@ -62,8 +62,7 @@ async function timeStart(page, pageUrl) {
 }
 
 async function timeFiles(page, files) {
-  const input = await page.$('input#maps');
-  await input.uploadFile(...files);
+  await upload(page, ...files);
   const times = [];
   for (let i = 0; i <= runs; i++) {
     const ms = await timePress(page);
@@ -102,8 +101,7 @@ try {
   judge(`one ${mapKiB.toFixed(0)} KiB map`, await timeFiles(page, [options.map]), MOST_ONE_MAP_MS, 'ms');
   judge(`${MAPS_AT_ONCE} such maps`, await timeFiles(page, many), MOST_TWENTY_MAPS_MS, 'ms');
   if (options['large-map']) {
-    const input = await page.$('input#maps');
-    await input.uploadFile(options['large-map']);
+    await upload(page, options['large-map']);
     const ms = await timePress(page);
     const mb = statSync(options['large-map']).size / 1e6;
     console.log(`  a ${mb.toFixed(0)} MB map: ${ms.toFixed(0)} ms (${(mb / (ms / 1000)).toFixed(0)} MB/s), reported`);

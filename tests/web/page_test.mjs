@@ -16,7 +16,12 @@
 //               remembered; keeps a screenshot at 360 px
 //   language    a browser whose first language the page has is Russian opens
 //               it in Russian; otherwise in English
-//   drop        files dropped on the window
+//   drop        files and folders dropped on the window, added to the list,
+//               twins of any case, maps taken out, a drop during a run
+//   running     a run followed by its share of a long map, and stopped
+//   folder      "Save into a folder…", into the origin's own file system
+//   changed     chosen maps grown, cut, replaced or deleted before the run,
+//               and in Firefox 190 maps replaced by larger ones
 //   views       without JavaScript, and in a browser too old for the page's
 //               security policy
 // Any request for anything but the page itself, any error and any policy
@@ -26,6 +31,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { createHash } from 'node:crypto';
 import { createRequire } from 'node:module';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -78,9 +84,19 @@ const VERDICTS = {
   },
 };
 const BUTTONS = { en: 'Raise levels (+)', ru: 'Повысить уровни (+)' };
+
+// Russian's three forms after a number, by the grammar books' rule: 1, 21,
+// 31 take the first; 2 to 4, 22 to 24 the second; 0, 5 to 20, 25 the third.
+export function russian(n, [one, few, many]) {
+  if (n % 10 === 1 && n % 100 !== 11) return one;
+  if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14)) return few;
+  return many;
+}
+const grouped = (n, language) => n.toLocaleString(language === 'ru' ? 'ru-RU' : 'en-US');
 const FINISHED = {
-  en: (n) => `Finished: ${n}\u00a0map${n === 1 ? '' : 's'}. The results are below.`,
-  ru: (n) => `Обработано\u00a0карт: ${n}. Итоги\u00a0— ниже.`,
+  en: (n) => `Finished: ${grouped(n, 'en')}\u00a0map${n === 1 ? '' : 's'}. The results are below.`,
+  ru: (n) => `Готово: ${russian(n, ['обработана', 'обработаны', 'обработано'])} ${grouped(n, 'ru')}\u00a0`
+    + `${russian(n, ['карта', 'карты', 'карт'])}. Итоги\u00a0— ниже.`,
 };
 
 export function chromiumPath(setting) {
@@ -114,6 +130,14 @@ export async function watch(page, pageUrl) {
     });
   });
   return problems;
+}
+
+// Gives files to input#maps and waits until the page has taken them in
+// (it reads each as it is chosen, and counts the choices).
+export async function upload(page, ...files) {
+  const before = await page.evaluate(() => Number(document.body.dataset.choices || 0));
+  await (await page.$('input#maps')).uploadFile(...files);
+  await page.waitForFunction((count) => Number(document.body.dataset.choices || 0) > count, { timeout: 120000 }, before);
 }
 
 // Presses a button from the keyboard and waits until the run it starts has
@@ -277,7 +301,21 @@ async function expectedChange(kovastep, source, mode) {
   return { levels: outcome.monsters, stayed: outcome.levelsBefore[end - 1], end };
 }
 
-async function convertAndCheck(browser, page, options, kovastep, given, mode, language) {
+// The name a map is offered under in a visit that has offered `taken`: its
+// own, or its twin numbers counted on from its own ("x1 (2).alm") until one
+// is free, letters compared regardless of case.
+function offeredName(save, taken) {
+  const [, stem, own, extension] = save.match(/^(.*?)(?: \((\d+)\))?(\.[^.]*)$/);
+  for (let n = Number(own ?? 1); ; n++) {
+    const name = n === 1 ? `${stem}${extension}` : `${stem} (${n})${extension}`;
+    if (!taken.has(name.toUpperCase())) {
+      taken.add(name.toUpperCase());
+      return name;
+    }
+  }
+}
+
+async function convertAndCheck(browser, page, options, kovastep, given, mode, language, taken) {
   const banner = kovastep.bannerBytes();
   await press(page, `#${mode}`);
   // On the frame after the run.
@@ -314,19 +352,21 @@ async function convertAndCheck(browser, page, options, kovastep, given, mode, la
       const stayed = change.stayed === 0 ? ''
         : language === 'en'
           ? ` ${n(change.stayed)} ${change.stayed === 1 ? 'was' : 'were'} already at level\u00a0${change.end}.`
-          : ` Уже были на ${change.end}\u2011м\u00a0уровне: ${n(change.stayed)}.`;
+          : ` ${n(change.stayed)} ${russian(change.stayed, ['уже был', 'уже были', 'уже были'])} на ${change.end}\u2011м\u00a0уровне.`;
+      const verb = mode === 'raise' ? ['Повышен', 'Повышены', 'Повышено'] : ['Понижен', 'Понижены', 'Понижено'];
       const line = change.levels === 0 ? null
         : language === 'en'
           ? `${n(moved)}\u00a0monster${moved === 1 ? '' : 's'} ${word}.${stayed}`
-          : `${mode === 'raise' ? 'Повышено' : 'Понижено'}\u00a0монстров: ${n(moved)}.${stayed}`;
+          : `${russian(moved, verb)} ${n(moved)}\u00a0${russian(moved, ['монстр', 'монстра', 'монстров'])}.${stayed}`;
       if (line) assert.equal(result.change, line, `${mode} ${file.name}: how many monsters changed`);
     }
     if (file.save) {
       assert.equal(linux.status, 0, `${file.name}: the Linux program wrote it`);
-      assert.equal(result.download, file.save, `${mode} ${file.name}: download name`);
+      const offered = offeredName(file.save, taken);
+      assert.equal(result.download, offered, `${mode} ${file.name}: download name`);
       if (file.kind === 'unchanged') assert.match(result.saveText, language === 'en' ? /unchanged copy/ : /без изменений/);
-      expected.set(file.save, linux.destination);
-      await page.click(`a[download="${file.save}"]`);
+      expected.set(offered, linux.destination);
+      await page.click(`a[download="${offered}"]`);
     } else {
       assert.equal(result.download, null, `${mode} ${file.name}: no download for a failed map`);
     }
@@ -343,13 +383,16 @@ async function convertAndCheck(browser, page, options, kovastep, given, mode, la
   const memory = Number(await page.evaluate(() => document.body.dataset.moduleMemory));
   assert.ok(memory <= MOST_MODULE_MEMORY, `the module's memory grew to ${memory} bytes`);
 
-  // Save all: one zip, every offered map stored under its card's name.
+  // Save all: one zip, every offered map stored under its card's name, the
+  // zip named by the run's direction.
+  const zipName = mode === 'raise' ? 'kovastep-raised.zip' : 'kovastep-lowered.zip';
   const zipFolder = path.join(options.work, `page-${options.browser ?? 'chromium'}-conversion`, `zip-${mode}`);
   const zipWaiting = await downloads(browser, zipFolder);
   await page.click('#save-all');
   await page.waitForSelector('#zip-link');
-  await zipWaiting.wait(['kovastep-maps.zip']);
-  const entries = zipEntries(path.join(zipFolder, 'kovastep-maps.zip'));
+  await zipWaiting.wait([zipName]);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'notice', `${mode}: after Save all the focus is on the status line`);
+  const entries = zipEntries(path.join(zipFolder, zipName));
   assert.deepEqual(entries.map((e) => e.name), [...expected.keys()], `${mode}: the zip's entries`);
   for (const entry of entries) {
     assert.equal(entry.method, 0, `${mode}: ${entry.name} stored`);
@@ -404,22 +447,44 @@ export function firefoxPath(setting) {
   return execFileSync('sh', ['-c', 'command -v firefox-esr || command -v firefox'], { encoding: 'utf8' }).trim();
 }
 
-async function withPage(options, languages, body) {
+// Chromium lets a page write a zip into a file the player picks; that picker
+// cannot be answered headless, so the page is shown without it, as Firefox
+// is, unless a part stands in for it.
+// The page from a web server on this machine, for what a page opened from a
+// file cannot have (the origin's own file system).
+async function served(page) {
+  const server = http.createServer((request, response) => {
+    if (request.url !== '/kovastep.html') {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(readFileSync(page));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/kovastep.html`, close: () => server.close() };
+}
+
+async function withPage(options, languages, body, { savePicker = false, http: overHttp = false } = {}) {
   const userDataDir = mkdtempSync(path.join(os.tmpdir(), `kovastep-${options.browser ?? 'chromium'}-`));
+  const closing = [];
   const browser = options.browser === 'firefox'
     ? await launchFirefox(firefoxPath(options.firefox), userDataDir, languages)
     : await launch(chromiumPath(options.chromium), userDataDir, languages);
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: NARROW_WIDTH, height: 800 });
-    const pageUrl = pathToFileURL(path.resolve(options.page)).href;
+    const server = overHttp ? await served(path.resolve(options.page)) : null;
+    closing.push(() => server?.close());
+    const pageUrl = server ? server.url : pathToFileURL(path.resolve(options.page)).href;
     const problems = await watch(page, pageUrl);
+    if (!savePicker) await page.evaluateOnNewDocument(() => { delete window.showSaveFilePicker; });
     await page.goto(pageUrl);
     await page.waitForFunction(() => document.body.dataset.ready === 'true');
     await body({ browser, page, pageUrl, problems });
     assert.deepEqual(problems, [], 'requests, errors or policy violations');
   } finally {
     await browser.close();
+    closing.forEach((close) => close());
     rmSync(userDataDir, { recursive: true, force: true });
   }
 }
@@ -436,9 +501,10 @@ const PARTS = {
       await english(page);
       assert.equal(await page.$eval('#chosen-count', (c) => c.textContent), 'No maps chosen yet.');
       assert.ok(await page.$eval('#raise', (b) => b.disabled), 'Raise waits for maps');
-      await (await page.$('input#maps')).uploadFile(...paths);
+      await upload(page, ...paths);
       assert.equal(await page.$eval('#chosen-count', (c) => c.textContent), `${FILES.length}\u00a0maps chosen.`);
-      await convertAndCheck(browser, page, options, kovastep, given, 'raise', 'en');
+      const taken = new Set();
+      await convertAndCheck(browser, page, options, kovastep, given, 'raise', 'en', taken);
       // The one live region: the status line. The echo's digits are not read out.
       assert.deepEqual(await page.$$eval('[aria-live], [role="status"], [role="alert"], [role="log"]',
         (found) => found.map((e) => e.id)), ['notice'], 'only the status line is a live region');
@@ -449,11 +515,18 @@ const PARTS = {
       await page.waitForFunction(() => document.querySelector('.echo-toggle').getAttribute('aria-expanded') === 'true');
       const whole = await page.$eval('.echo-toggle', (t) => t.parentElement.querySelector('.echo').textContent);
       assert.ok(!whole.endsWith('…') && whole.length > 240, 'the whole echo shows');
-      // The page's words follow the switch.
+      // The page's words follow the switch, its numbers too: the crowded
+      // map's thousands regroup as Russian writes them.
+      const toggleText = () => page.$eval('.echo-toggle', (t) => { t.click(); return t.textContent; });
+      const englishCount = await toggleText();
+      assert.match(englishCount, /^Show all \d{1,3}(,\d{3})+ levels$/, 'the count in English digit groups');
       await page.click('button[data-language="ru"]');
       assert.equal(await page.$eval('#raise', (b) => b.textContent), BUTTONS.ru);
       assert.equal(await page.$eval('html', (h) => h.lang), 'ru');
-      await convertAndCheck(browser, page, options, kovastep, given, 'lower', 'ru');
+      const russianCount = await page.$eval('.echo-toggle', (t) => t.textContent);
+      assert.equal(russianCount, `Показать все уровни (${englishCount.match(/[\d,]+/)[0].replaceAll(',', '\u00a0')})`,
+        'the count written again in Russian digit groups');
+      await convertAndCheck(browser, page, options, kovastep, given, 'lower', 'ru', taken);
     });
   },
 
@@ -470,23 +543,41 @@ const PARTS = {
     }));
     await withPage(options, undefined, async ({ browser, page }) => {
       await english(page);
-      await (await page.$('input#maps')).uploadFile(big, small);
+      // Chromium streams the zip into the file the player picks: a file of
+      // the origin's own file system stands in for it, and is then saved as
+      // a download (that file is on the disk, not in the browser's memory).
+      await page.evaluate(() => {
+        window.showSaveFilePicker = async ({ suggestedName }) => {
+          const root = await navigator.storage.getDirectory();
+          return root.getFileHandle(suggestedName, { create: true });
+        };
+        window.downloadSaved = async (name) => {
+          const root = await navigator.storage.getDirectory();
+          const link = document.createElement('a');
+          link.href = URL.createObjectURL(await (await root.getFileHandle(name)).getFile());
+          link.download = name;
+          link.click();
+        };
+      });
+      await upload(page, big, small);
       await press(page, '#raise');
       const during = await rendererPeak(browser);
       during.reset();
       const folder = path.join(work, 'zip');
       const waiting = await downloads(browser, folder);
       await page.click('#save-all');
-      await page.waitForSelector('#zip-link');
-      await waiting.wait(['kovastep-maps.zip']);
+      await page.waitForFunction(() => /saved in/.test(document.querySelector('#notice').textContent), { timeout: 120000 });
+      assert.equal(await page.$eval('#notice', (n) => n.textContent), '2\u00a0maps saved in kovastep-raised.zip.');
       const saving = await rendererPeak(browser);
-      const entries = zipEntries(path.join(folder, 'kovastep-maps.zip'));
+      await page.evaluate(() => window.downloadSaved('kovastep-raised.zip'));
+      await waiting.wait(['kovastep-raised.zip']);
+      const entries = zipEntries(path.join(folder, 'kovastep-raised.zip'));
       assert.deepEqual(entries.map((e) => [e.name, e.method, e.sha256]),
         [...expected].map(([name, digest]) => [name, 0, digest]), 'the zip holds both maps, stored, as the Linux program wrote them');
       const ratio = saving.peak / during.peak;
       console.log(`renderer peak: ${(during.peak / 1024).toFixed(0)} MiB converting, ${(saving.peak / 1024).toFixed(0)} MiB saving all (${ratio.toFixed(2)})`);
       assert.ok(ratio <= MOST_SAVE_ALL_MEMORY, `Save all took the renderer to ${ratio.toFixed(2)} times its peak during the run`);
-    });
+    }, { savePicker: true, http: true });
   },
 
   async failures(options) {
@@ -497,7 +588,7 @@ const PARTS = {
       await english(page);
       assert.ok(await page.$eval('#raise', (b) => b.disabled) && await page.$eval('#lower', (b) => b.disabled),
         'Raise and Lower wait for maps');
-      await (await page.$('input#maps')).uploadFile(...maps);
+      await upload(page, ...maps);
       // Each slice knows where it was cut from; `failing(slice)` says which
       // reads fail, as when a file goes away half-way or the browser lost a
       // Blob it could not keep.
@@ -525,36 +616,48 @@ const PARTS = {
       let shown = await shownResults(page);
       assert.deepEqual(shown.map((s) => [s.kind, s.verdict, s.download]),
         [['converted', 'Converted', 'shallow1.alm'],
-          ['failed', 'The browser could not read this file. It may have been moved or changed while it was read.', null]],
+          ['failed', 'This map could not be read: it changed or was removed after it was chosen. Choose it again.', null]],
         'the map whose read failed fails, the other is offered');
       assert.equal(await page.$eval('#notice', (n) => n.textContent), FINISHED.en(2), 'the run ends');
 
-      // A map the browser cannot give back (its last byte fails) is not offered.
+      // A map the browser cannot give back (its last byte fails) is not
+      // offered; where the browser can write into a folder, the page says so.
       await page.evaluate(() => {
         window.failing = (blob) => blob.size === 1 && blob.cutFrom?.from === blob.cutFrom.size - 1;
       });
       await press(page, '#raise');
       shown = await shownResults(page);
-      const lost = 'The browser cannot hold a map this large. Use the kovastep program for it.';
+      const lost = options.browser === 'firefox'
+        ? 'The browser does not have the memory to hold a map this large. Use the kovastep program for it.'
+        : 'The browser does not have the memory to hold a map this large. Choose “Save into a folder…” and convert it again, or use the kovastep program.';
       assert.deepEqual(shown.map((s) => [s.kind, s.verdict, s.download]),
         [['failed', lost, null], ['failed', lost, null]], 'maps the browser cannot read back are not offered');
       assert.equal(await page.$eval('#count-failed', (c) => c.textContent), '2', 'counted as failed');
 
-      // A read that fails during Save all: the page's message, the buttons
-      // back, and Save all works once reads do.
+      // A read that fails during Save all: the page's message, with no
+      // exception's text in it, the buttons back, and Save all works once
+      // reads do. The zip library streams each map's Blob.
       await page.evaluate(() => { window.failing = () => false; });
       await press(page, '#raise');
-      // Every slice of a map fails, but the last byte that tells a Blob can
-      // be read.
-      await page.evaluate(() => { window.failing = (blob) => blob.cutFrom !== undefined && blob.size > 1; });
+      await page.evaluate(() => {
+        const stream = Blob.prototype.stream;
+        Blob.prototype.stream = function () {
+          if (window.failingStream?.(this)) {
+            return new ReadableStream({ pull(controller) { controller.error(new DOMException('gone', 'NotReadableError')); } });
+          }
+          return stream.call(this);
+        };
+        window.failingStream = (blob) => blob.type === 'application/octet-stream';
+      });
       await page.click('#save-all');
-      await page.waitForFunction(() => !document.querySelector('#save-all').disabled
+      await page.waitForFunction(() => document.querySelector('#save-all').getAttribute('aria-disabled') === 'false'
         && /could not be made/.test(document.querySelector('#notice').textContent));
       assert.equal(await page.$eval('#notice', (n) => n.textContent),
-        'The zip could not be made (NotReadableError: gone). Save the maps one by one with the links on their cards.');
+        'The zip could not be made. Download the maps one by one with the links on their cards.');
+      assert.ok(await page.$eval('#notice', (n) => n.dataset.error), 'the cause kept for whoever looks');
       assert.equal(await page.$('#zip-link'), null, 'no zip offered');
       assert.ok(!(await page.$eval('#raise', (b) => b.disabled)), 'Raise is back');
-      await page.evaluate(() => { window.failing = () => false; });
+      await page.evaluate(() => { window.failingStream = () => false; });
       await page.click('#save-all');
       await page.waitForSelector('#zip-link');
 
@@ -565,49 +668,14 @@ const PARTS = {
         window.failing = (blob) => blob.cutFrom?.type === 'application/zip' && blob.cutFrom.from === blob.cutFrom.size - 1;
       });
       await page.click('#save-all');
-      await page.waitForFunction(() => !document.querySelector('#save-all').disabled
-        && /cannot hold a zip/.test(document.querySelector('#notice').textContent));
+      await page.waitForFunction(() => document.querySelector('#save-all').getAttribute('aria-disabled') === 'false'
+        && /memory for a zip/.test(document.querySelector('#notice').textContent));
       assert.equal(await page.$('#zip-link'), null, 'a zip that cannot be read back is not offered');
       await page.evaluate(() => { window.failing = () => false; });
 
-      // Maps whose zip is one byte over 4 GB once each entry's 16-byte data
-      // descriptor is counted: refused, not made broken. The zip's parts as
-      // the format has them: a 30-byte local header and the name, the data,
-      // the descriptor, a 46-byte central entry and the name again each, and
-      // a 22-byte end.
-      const names = await page.$$eval('a.save[download]:not(#zip-link)', (links) => links.map((link) => link.download));
-      const overhead = names.reduce((sum, name) => sum + 30 + 16 + 46 + 2 * Buffer.byteLength(name), 22);
-      const each = Math.ceil((2 ** 32 - overhead) / names.length);
-      await page.evaluate((each) => {
-        const size = Object.getOwnPropertyDescriptor(Blob.prototype, 'size');
-        window.restoreSize = () => { Object.defineProperty(Blob.prototype, 'size', size); };
-        Object.defineProperty(Blob.prototype, 'size', {
-          configurable: true,
-          get() { return this.type === 'application/octet-stream' ? each : size.get.call(this); },
-        });
-      }, each);
-      await page.click('#save-all');
-      await page.waitForFunction(() => !document.querySelector('#save-all').disabled
-        && !/Packing/.test(document.querySelector('#notice').textContent));
-      assert.match(await page.$eval('#notice', (n) => n.textContent), /4\u00a0GB/, 'a zip just over 4 GB is refused');
-      await page.evaluate(() => { window.restoreSize(); });
-
-      // Maps that would make a zip over 4 GB: said plainly, nothing made.
-      await page.evaluate(() => {
-        const size = Object.getOwnPropertyDescriptor(Blob.prototype, 'size');
-        window.restoreSize = () => { Object.defineProperty(Blob.prototype, 'size', size); };
-        Object.defineProperty(Blob.prototype, 'size', {
-          configurable: true,
-          get() { return this.type === 'application/octet-stream' ? 3e9 : size.get.call(this); },
-        });
-      });
-      await page.click('#save-all');
-      await page.waitForFunction(() => !document.querySelector('#save-all').disabled && /4\u00a0GB/.test(document.querySelector('#notice').textContent));
-      assert.equal(await page.$('#zip-link'), null, 'no zip over 4 GB');
-      await page.evaluate(() => { window.restoreSize(); });
-
-      // Choosing maps again works after all of it.
-      await (await page.$('input#maps')).uploadFile(maps[0]);
+      // The list emptied and one map chosen again works after all of it.
+      await page.click('#remove-all');
+      await upload(page, maps[0]);
       assert.equal(await page.$eval('#chosen-count', (c) => c.textContent), '1\u00a0map chosen.');
       await press(page, '#lower');
       assert.deepEqual((await shownResults(page)).map((s) => s.kind), ['converted']);
@@ -618,7 +686,7 @@ const PARTS = {
     const { paths } = prepare(options, 'access');
     await withPage(options, undefined, async ({ browser, page, pageUrl }) => {
       await english(page);
-      await (await page.$('input#maps')).uploadFile(...paths);
+      await upload(page, ...paths);
       await press(page, '#raise');
       await page.evaluate(readFileSync(AXE, 'utf8'));
       for (const width of [WIDE_WIDTH, NARROW_WIDTH]) {
@@ -666,29 +734,248 @@ const PARTS = {
     const { given } = prepare(options, 'drop');
     await withPage(options, undefined, async ({ page }) => {
       await english(page);
-      // Files dropped anywhere on the window: an overlay, then they are
-      // chosen and the old results go.
-      await (await page.$('input#maps')).uploadFile(path.join(given, 'a', 'shallow.alm'));
+      await upload(page, path.join(given, 'a', 'shallow.alm'));
       await press(page, '#raise');
-      const dropped = await page.evaluate(async () => {
-        const transfer = new DataTransfer();
-        transfer.items.add(new File([new Uint8Array(40)], 'dropped.alm'));
-        const at = { bubbles: true, cancelable: true, dataTransfer: transfer };
-        document.querySelector('h1').dispatchEvent(new DragEvent('dragenter', at));
-        const overlay = !document.querySelector('#overlay').hidden;
-        const says = document.querySelector('#overlay').textContent;
-        document.querySelector('h1').dispatchEvent(new DragEvent('drop', at));
-        return {
-          overlay,
-          says,
-          after: !document.querySelector('#overlay').hidden,
-          chosen: [...document.querySelectorAll('#chosen li')].map((li) => li.textContent),
-          count: document.querySelector('#chosen-count').textContent,
-          results: document.querySelectorAll('.result').length,
+      // Stand-ins for what a dropped folder gives (a real folder cannot be
+      // dropped headless): each item named FOLDER:name is that folder.
+      await page.evaluate(() => {
+        const file = (name) => ({ isFile: true, isDirectory: false, name,
+          file: (done) => done(new File([new Uint8Array(40)], name)) });
+        const folder = (name, entries) => ({ isFile: false, isDirectory: true, name, createReader: () => {
+          // A folder gives its entries in batches, then an empty one.
+          const batches = [entries.slice(0, 2), entries.slice(2), []];
+          return { readEntries: (done) => done(batches.shift() ?? []) };
+        } });
+        const folders = {
+          maps: folder('maps', [file('map10.alm'), file('notes.txt'), file('map2.alm'), file('MAP1.ALM'),
+            folder('old', [file('old.alm')])]),
+          deep: folder('deep', [file('readme.txt'), folder('inner', [folder('more', [file('x.alm')])])]),
+          empty: folder('empty', [file('readme.txt')]),
+        };
+        const entry = DataTransferItem.prototype.webkitGetAsEntry;
+        DataTransferItem.prototype.webkitGetAsEntry = function () {
+          const given = this.getAsFile();
+          if (given && given.name.startsWith('FOLDER:')) return folders[given.name.slice(7)];
+          return given ? file(given.name) : entry.call(this);
+        };
+        window.dropOnPage = (names) => {
+          const transfer = new DataTransfer();
+          names.forEach((name) => transfer.items.add(new File([new Uint8Array(40)], name)));
+          const at = { bubbles: true, cancelable: true, dataTransfer: transfer };
+          document.querySelector('h1').dispatchEvent(new DragEvent('dragenter', at));
+          const seen = { overlay: !document.querySelector('#overlay').hidden, says: document.querySelector('#overlay').textContent };
+          document.querySelector('h1').dispatchEvent(new DragEvent('drop', at));
+          return seen;
         };
       });
-      assert.deepEqual(dropped, { overlay: true, says: 'Drop the files to choose them', after: false,
-        chosen: ['dropped.alm'], count: '1\u00a0map chosen.', results: 0 });
+      const chosenNames = () => page.$$eval('#chosen .chosen-name', (names) => names.map((n) => n.textContent));
+      const dropOn = async (names) => {
+        const before = await page.evaluate(() => Number(document.body.dataset.choices || 0));
+        const seen = await page.evaluate((given) => window.dropOnPage(given), names);
+        await page.waitForFunction((count) => Number(document.body.dataset.choices || 0) > count, {}, before);
+        return seen;
+      };
+
+      // Files dropped anywhere on the window: an overlay, then they are
+      // added to the list and the old results go.
+      const seen = await dropOn(['dropped.alm']);
+      assert.deepEqual(seen, { overlay: true, says: 'Drop the files to choose them' });
+      assert.ok(await page.$eval('#overlay', (o) => o.hidden), 'the overlay goes');
+      assert.deepEqual(await chosenNames(), ['shallow.alm', 'dropped.alm'], 'a drop adds to the list');
+      assert.equal(await page.$eval('#chosen-count', (c) => c.textContent), '2\u00a0maps chosen.');
+      assert.equal(await page.$$eval('.result', (r) => r.length), 0, 'the old results go');
+
+      // A folder gives the maps directly inside it, in Explorer's order;
+      // folders with none say whether their sub-folders have some.
+      await dropOn(['FOLDER:maps', 'FOLDER:deep', 'FOLDER:empty']);
+      assert.deepEqual(await chosenNames(), ['shallow.alm', 'dropped.alm', 'MAP1.ALM', 'map2.alm', 'map10.alm']);
+      assert.deepEqual(await page.$$eval('#notice .folder-note', (notes) => notes.map((n) => n.textContent)),
+        ['deep: maps (.alm) only in its sub-folders. Drop the folders that hold the maps.',
+          'empty: no maps (.alm) in this folder.']);
+
+      // Twins regardless of case, in any alphabet: a card and a download
+      // name of their own each.
+      await dropOn(['KIDS3.ALM', 'kids3.alm', 'ЗАМОК.alm', 'замок.alm']);
+      assert.deepEqual((await chosenNames()).slice(5), ['KIDS3.ALM', 'kids3 (2).alm', 'ЗАМОК.alm', 'замок (2).alm']);
+
+      // Each map can be taken out; the focus stays in the list.
+      await page.click('#chosen li:nth-child(2) button');
+      assert.deepEqual((await chosenNames()).slice(0, 3), ['shallow.alm', 'MAP1.ALM', 'map2.alm']);
+      assert.equal(await page.evaluate(() => document.activeElement.closest('#chosen li')?.textContent.startsWith('MAP1.ALM')), true);
+      await page.click('#remove-all');
+      assert.deepEqual(await chosenNames(), []);
+      assert.equal(await page.$eval('#chosen-count', (c) => c.textContent), 'No maps chosen yet.');
+      assert.ok(await page.$eval('#raise', (b) => b.disabled), 'Raise waits for maps again');
+
+      // During a run, a drop is refused in words, and the choosing control
+      // reads as disabled.
+      await upload(page, path.join(given, 'a', 'huge.alm'));
+      await page.evaluate(() => document.querySelector('#raise').click());
+      await page.waitForFunction(() => document.querySelector('#results').getAttribute('aria-busy') === 'true');
+      const busy = await page.evaluate(() => {
+        window.dropOnPage(['late.alm']);
+        return { notice: document.querySelector('#notice').textContent,
+          label: document.querySelector('label[for="maps"]').getAttribute('aria-disabled'),
+          list: document.querySelectorAll('#chosen li').length };
+      });
+      assert.deepEqual(busy, { notice: 'A run is under way: wait for it to end, or press Stop, then drop the maps again.',
+        label: 'true', list: 1 });
+      await page.waitForFunction(() => document.querySelector('#results').getAttribute('aria-busy') === 'false', { timeout: 120000 });
+    });
+  },
+
+  // Stop, while a long map converts: the map at hand is not made, the maps
+  // before it are, and the status line says so; the progress says how far.
+  async running(options) {
+    const { given } = prepare(options, 'running');
+    await withPage(options, undefined, async ({ page }) => {
+      await english(page);
+      await upload(page, path.join(given, 'a', 'shallow.alm'), path.join(given, 'a', 'huge.alm'), path.join(given, 'a', 'cross.alm'));
+      // Slices are slowed, so that the run is still on the huge map when asked.
+      await page.evaluate(() => {
+        const read = Blob.prototype.arrayBuffer;
+        Blob.prototype.arrayBuffer = async function () {
+          if (this.size >= (1 << 20)) await new Promise((r) => setTimeout(r, 20));
+          return read.call(this);
+        };
+      });
+      const before = await page.evaluate(() => Number(document.body.dataset.finished || 0));
+      await page.focus('#raise');
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => /Converting 2 of 3… \d+%/.test(document.querySelector('#notice').textContent), { timeout: 60000 });
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'raise', 'Raise keeps the focus while busy');
+      assert.equal(await page.$eval('#raise', (b) => b.getAttribute('aria-disabled')), 'true');
+      await page.click('#stop');
+      await page.waitForFunction((count) => Number(document.body.dataset.finished || 0) > count, { timeout: 60000 }, before);
+      const shown = await shownResults(page);
+      assert.deepEqual(shown.map((s) => [s.source, s.kind]), [['shallow.alm', 'converted']], 'the maps before the stop alone');
+      assert.equal(await page.$eval('#notice', (n) => n.textContent),
+        'Stopped: 1 of 3\u00a0maps converted (those shown below); the rest were not.');
+      assert.ok(await page.$eval('#stop', (b) => b.hidden), 'Stop goes with the run');
+      // The download link right under the verdict.
+      assert.equal(await page.$eval('.result', (r) => r.querySelector('.verdict').nextElementSibling.matches('a.save')), true);
+    });
+  },
+
+  // "Save into a folder…" (Chromium): each map written into the folder as
+  // it is converted, beside the files there, none of which is ever written
+  // over; a write that fails leaves no file begun.
+  async folder(options) {
+    const { given } = prepare(options, 'folder');
+    const banner = (await loadModule(options.module)).bannerBytes();
+    const sources = [path.join(given, 'a', 'shallow.alm'), path.join(given, 'b', 'shallow.alm'), path.join(given, 'a', 'cross.alm'),
+      path.join(given, 'a', 'notes.alm')];
+    const raised = sources.slice(0, 3).map((source, i) => runLinux(options, source, 'raise', banner, `page.folder.${i}`).destination);
+    await withPage(options, undefined, async ({ page }) => {
+      await english(page);
+      assert.equal(await page.$eval('#folder-row', (r) => r.hidden), false, 'offered where the browser has the picker');
+      // The origin's own file system stands in for the folder the player
+      // picks, with a file of the first new map's name in other capitals.
+      await page.evaluate(async () => {
+        const root = await navigator.storage.getDirectory();
+        const folder = await root.getDirectoryHandle('maps', { create: true });
+        const taken = await (await folder.getFileHandle('SHALLOW1.ALM', { create: true })).createWritable();
+        await taken.write(new TextEncoder().encode('keep me'));
+        await taken.close();
+        window.showDirectoryPicker = async () => folder;
+        window.folderFiles = async () => {
+          const files = {};
+          for await (const [name, handle] of folder.entries()) {
+            files[name] = Array.from(new Uint8Array(await (await handle.getFile()).arrayBuffer()));
+          }
+          return files;
+        };
+      });
+      await page.click('#folder-choose');
+      await page.waitForFunction(() => /“maps”/.test(document.querySelector('#folder-chosen').textContent));
+      await upload(page, ...sources);
+      await press(page, '#raise');
+      const shown = await shownResults(page);
+      assert.deepEqual(shown.map((s) => [s.kind, s.download]), [['converted', null], ['converted', null], ['converted', null],
+        ['failed', null]], 'no download: the maps are in the folder');
+      assert.deepEqual(await page.$$eval('.result .saved', (saved) => saved.map((p) => p.textContent)),
+        ['Saved in the folder as shallow1 (2).alm.', 'Saved in the folder as shallow1 (3).alm.', 'Saved in the folder as cross1.alm.']);
+      const files = await page.evaluate(() => window.folderFiles());
+      assert.deepEqual(Object.keys(files).sort(), ['SHALLOW1.ALM', 'cross1.alm', 'shallow1 (2).alm', 'shallow1 (3).alm']);
+      assert.equal(Buffer.from(files['SHALLOW1.ALM']).toString(), 'keep me', 'the file there is untouched');
+      assert.ok(Buffer.from(files['shallow1 (2).alm']).equals(raised[0]), 'as the Linux program wrote it');
+      assert.ok(Buffer.from(files['shallow1 (3).alm']).equals(raised[1]), 'the twin as the Linux program wrote it');
+      assert.ok(Buffer.from(files['cross1.alm']).equals(raised[2]), 'cross as the Linux program wrote it');
+
+      // A disk that fills: the card says so, and the file begun goes.
+      await page.evaluate(() => {
+        FileSystemWritableFileStream.prototype.write = function () {
+          return Promise.reject(new DOMException('full', 'QuotaExceededError'));
+        };
+      });
+      await page.click('#remove-all');
+      await upload(page, sources[2]);
+      await press(page, '#lower');
+      assert.deepEqual((await shownResults(page)).map((s) => [s.kind, s.verdict]), [['failed',
+        'The new map could not be written into the folder: the disk may be full, or the folder gone.']]);
+      assert.deepEqual(Object.keys(await page.evaluate(() => window.folderFiles())).sort(),
+        ['SHALLOW1.ALM', 'cross1.alm', 'shallow1 (2).alm', 'shallow1 (3).alm'], 'no file left of the failed map');
+      await page.click('#folder-forget');
+      assert.equal(await page.$eval('#folder-chosen', (c) => c.textContent), 'New maps are offered as downloads.');
+    }, { http: true });
+  },
+
+  // Chosen maps that change on the disk before the run reads them: grown,
+  // cut, replaced or deleted, none is converted from what is there now.
+  async changed(options) {
+    const { given } = prepare(options, 'changed');
+    const folder = path.join(given, 'c');
+    mkdirSync(folder, { recursive: true });
+    const shallow = readFileSync(mapPath(options, 'sample_shallow'));
+    const cross = readFileSync(mapPath(options, 'sample_cross'));
+    const names = ['grown.alm', 'cut.alm', 'replaced.alm', 'deleted.alm', 'kept.alm'];
+    for (const name of names) writeFileSync(path.join(folder, name), name === 'replaced.alm' ? cross : shallow);
+    const changedWords = 'This map could not be read: it changed or was removed after it was chosen. Choose it again.';
+    await withPage(options, undefined, async ({ page }) => {
+      await english(page);
+      await upload(page, ...names.map((name) => path.join(folder, name)));
+      // Saved again larger, as an edited map is: its bytes differ from the start.
+      const grown = Buffer.concat([shallow, Buffer.alloc(4096, 7)]);
+      grown[100] ^= 0xff;
+      writeFileSync(path.join(folder, 'grown.alm'), grown);
+      writeFileSync(path.join(folder, 'cut.alm'), shallow.subarray(0, shallow.length - 100));
+      writeFileSync(path.join(folder, 'replaced.alm'), Buffer.concat([shallow, Buffer.alloc(cross.length - shallow.length, 1)]).subarray(0, cross.length));
+      rmSync(path.join(folder, 'deleted.alm'));
+      await press(page, '#raise');
+      assert.deepEqual((await shownResults(page)).map((s) => [s.source, s.verdict, s.download]),
+        [['grown.alm', changedWords, null], ['cut.alm', changedWords, null], ['replaced.alm', changedWords, null],
+          ['deleted.alm', changedWords, null], ['kept.alm', 'Converted', 'kept1.alm']]);
+
+      // Firefox may hand out a larger file's bytes under the smaller's old
+      // size: each of 20 maps of other sizes and bytes chosen, then replaced
+      // by each larger one (190 pairs), is refused.
+      if (options.browser === 'firefox') {
+        const pairs = path.join(given, 'pairs');
+        mkdirSync(pairs, { recursive: true });
+        // Each its own bytes from the start, as other maps' are.
+        const maps = Array.from({ length: 20 }, (_, i) => {
+          const map = Buffer.concat([i % 2 ? cross : shallow, Buffer.alloc(97 * i, i + 1)]);
+          map[200] ^= i + 1;
+          return map;
+        }).sort((x, y) => x.length - y.length);
+        let refused = 0;
+        for (let small = 0; small < maps.length - 1; small++) {
+          await page.click('#remove-all').catch(() => {});
+          const files = [];
+          for (let large = small + 1; large < maps.length; large++) {
+            const file = path.join(pairs, `m${small}-${large}.alm`);
+            writeFileSync(file, maps[small]);
+            files.push([file, large]);
+          }
+          await upload(page, ...files.map(([file]) => file));
+          for (const [file, large] of files) writeFileSync(file, maps[large]);
+          await press(page, '#raise');
+          const verdicts = (await shownResults(page)).map((s) => s.verdict);
+          assert.deepEqual(verdicts, files.map(() => changedWords), `the maps ${small} replaced by larger ones`);
+          refused += verdicts.length;
+        }
+        assert.equal(refused, 190);
+      }
     });
   },
 
@@ -725,7 +1012,7 @@ const PARTS = {
 const PHRASES = [
   ['#chosen-count', /Выбрано[ \u00a0]карт|\d+[ \u00a0]maps?/],
   ['#save-all', /zip[-\u2011]архивом|one zip/],
-  ['footer.credits', /LICENSE-\u2060?fflate\.txt/],
+  ['footer.credits', /LICENSE-\u2060?client-zip\.txt/],
 ];
 async function checkPhrases(page, label) {
   const broken = await page.evaluate((phrases) => phrases.flatMap(([selector, source]) => {
@@ -747,10 +1034,11 @@ async function checkPhrases(page, label) {
   assert.deepEqual(broken, [], `${label}: phrases broken across lines`);
 }
 
-// The parts that ask Chromium itself: the renderer's memory (large) and
+// The parts that ask Chromium itself: the renderer's memory (large),
 // axe-core's run at each width and theme (access), which emulates the colour
-// scheme through CDP.
-const CHROMIUM_ONLY = new Set(['large', 'access']);
+// scheme through CDP, and the folder a page may write into (folder), which
+// Firefox does not let a page have.
+const CHROMIUM_ONLY = new Set(['large', 'access', 'folder']);
 
 async function main() {
   const options = parseArguments(process.argv.slice(2));

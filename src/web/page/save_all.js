@@ -1,94 +1,101 @@
-// "Save all": every offered map in one zip, written by the inlined fflate.
+// "Save all": every offered map in one zip, stored, streamed by the inlined
+// client-zip (ZIP64 past 4 GB). Where the browser lets a page write a file the
+// player picks (Chromium), the zip goes straight into it and is never held;
+// elsewhere it becomes a Blob, which the browser keeps outside the page.
+import { makeZip } from 'client-zip';
+import { takenName } from './cards.js';
 import { byId, describe, element, finished, setBusy, state } from './state.js';
-import { say, word } from './words.js';
+import { say } from './words.js';
 
-// What a zip of the maps, stored, takes: a local header, the data and a
-// data descriptor each, a central directory entry each and its end.
-var ZIP_LIMIT = 0xFFFFFFFF;
-function zipSize(maps) {
-  return maps.reduce(function (total, map) {
-    var name = new TextEncoder().encode(map.name).length;
-    return total + 30 + name + map.blob.size + 16 + 46 + name;
-  }, 22);
+// Raised and lowered maps saved in one visit never share a zip's name.
+var ZIP_NAMES = { raise: 'kovastep-raised.zip', lower: 'kovastep-lowered.zip' };
+
+function zipOf(maps) {
+  return makeZip(maps.map(function (map) { return { name: map.name, input: map.blob, size: map.blob.size }; }));
 }
 
-// Every offered map in one zip, stored: fflate writes the headers and
-// takes each entry's CRC-32 as the map's bytes go past, a slice at a time
-// as the maps were read; the zip's parts are those headers and the maps'
-// own Blobs, so nothing is copied.
-var ZIP_SLICE = 1 << 20;
-async function zipOf(maps) {
+// The zip as a Blob, its chunks joined every so often: the browser keeps a
+// Blob's bytes outside the page's memory.
+var JOIN_EVERY = 64;
+async function blobOf(stream) {
+  var reader = stream.getReader();
+  var joined = null;
   var parts = [];
-  var failure = null;
-  var current = null;
-  var map = null;
-  var placed = false;
-  var zip = new fflate.Zip(function (error, chunk) {
-    if (error) {
-      failure = error;
-    } else if (chunk === current) {
-      if (!placed) parts.push(map.blob);
-      placed = true;
-    } else {
-      parts.push(chunk);
+  for (;;) {
+    var next = await reader.read();
+    if (next.done) break;
+    parts.push(next.value);
+    if (parts.length === JOIN_EVERY) {
+      joined = new Blob(joined ? [joined].concat(parts) : parts);
+      parts = [];
     }
-  });
-  for (var i = 0; i < maps.length; i++) {
-    map = maps[i];
-    placed = false;
-    var entry = new fflate.ZipPassThrough(map.name);
-    zip.add(entry);
-    for (var at = 0; at < map.blob.size; at += ZIP_SLICE) {
-      current = new Uint8Array(await map.blob.slice(at, at + ZIP_SLICE).arrayBuffer());
-      entry.push(current);
-      if (failure) throw failure;
-    }
-    current = new Uint8Array(0);
-    entry.push(current, true);
-    if (failure) throw failure;
   }
-  zip.end();
-  if (failure) throw failure;
-  return new Blob(parts, { type: 'application/zip' });
+  return new Blob(joined ? [joined].concat(parts) : parts, { type: 'application/zip' });
+}
+
+// The file the player picks for the zip; null where the picker was closed.
+// Asked before anything else, while the press still lets the page ask.
+async function pickedFile(name) {
+  try {
+    return await window.showSaveFilePicker({
+      suggestedName: name, types: [{ description: 'ZIP', accept: { 'application/zip': ['.zip'] } }],
+    });
+  } catch (error) {
+    if (error && error.name === 'AbortError') return null;
+    throw error;
+  }
 }
 
 export async function saveAll() {
   if (state.busy || state.offered.length === 0) return;
-  setBusy(true);
   var notice = byId('notice');
+  var maps = state.offered.slice();
+  var name = ZIP_NAMES[state.mode] || ZIP_NAMES.raise;
   var link = null;
+  var streamed = typeof window.showSaveFilePicker === 'function';
+  setBusy(true);
   try {
     var old = byId('zip-link');
     if (old) old.remove();
-    if (zipSize(state.offered) > ZIP_LIMIT) {
-      say(notice, 'zipTooLarge');
-      return;
+    var handle = null;
+    if (streamed) {
+      handle = await pickedFile(name);
+      if (!handle) return;
     }
     say(notice, 'zipping');
-    var blob;
     try {
-      blob = await zipOf(state.offered);
+      if (handle) {
+        await zipOf(maps).pipeTo(await handle.createWritable());
+        name = handle.name;
+      } else {
+        var blob = await blobOf(zipOf(maps));
+        if (!(await state.converter.readable(blob))) {
+          say(notice, 'zipNotKept');
+          return;
+        }
+        name = takenName(name);
+        var url = URL.createObjectURL(blob);
+        state.links.push(url);
+        link = say(element('a', 'save'), 'zipAgain', [name]);
+        link.id = 'zip-link';
+        link.href = url;
+        link.download = name;
+        byId('summary').appendChild(link);
+      }
     } catch (error) {
-      say(notice, 'zipFailed', [describe(error)]);
+      notice.dataset.error = describe(error);
+      say(notice, 'zipFailed');
       return;
     }
-    if (!(await state.converter.readable(blob))) {
-      say(notice, 'zipNotKept');
-      return;
-    }
-    var url = URL.createObjectURL(blob);
-    state.links.push(url);
-    link = say(element('a', 'save'), 'zipAgain', [word('zipName')]);
-    link.id = 'zip-link';
-    link.href = url;
-    link.download = word('zipName');
-    byId('summary').appendChild(link);
-    say(notice, 'zipped', [state.offered.length, word('zipName')]);
+    say(notice, handle ? 'zipSaved' : 'zipped', [maps.length, name]);
   } catch (error) {
-    say(notice, 'pageFailed', [describe(error)]);
+    notice.dataset.error = describe(error);
+    say(notice, 'pageFailed');
   } finally {
     setBusy(false);
     finished();
+    // The new state is said in the status line: the focus goes there.
+    notice.focus();
   }
   if (link) link.click();
 }

@@ -11,44 +11,62 @@ var WORDS = {
     choose: 'Maps to convert (.alm)',
     chooseButton: 'Choose maps…',
     noneChosen: 'No maps chosen yet.',
-    chosenCount: ['{0}\u00a0map chosen.', '{0}\u00a0maps chosen.'],
-    drop: 'Or drop maps anywhere on this page.',
+    chosenCount: { one: '{0}\u00a0map chosen.', other: '{0}\u00a0maps chosen.' },
+    reading: 'Reading the chosen maps…',
+    drop: 'Or drop maps, or a folder of maps, anywhere on this page.',
     dropAnywhere: 'Drop the files to choose them',
+    dropWhileBusy: 'A run is under way: wait for it to end, or press Stop, then drop the maps again.',
+    folderEmpty: '{0}: no maps (.alm) in this folder.',
+    folderBelow: '{0}: maps (.alm) only in its sub-folders. Drop the folders that hold the maps.',
+    folderButton: 'Save into a folder…',
+    folderNone: 'New maps are offered as downloads.',
+    folderChosen: 'New maps are saved into the folder “{0}”.',
+    folderForget: 'Offer downloads instead',
+    savedInFolder: 'Saved in the folder as {0}.',
+    folderFailed: 'The new map could not be written into the folder: the disk may be full, or the folder gone.',
+    remove: 'Remove',
+    removeOne: 'Remove {0} from the list',
+    removeAll: 'Remove all',
     raise: 'Raise levels (+)',
     lower: 'Lower levels (−)',
+    stop: 'Stop',
     loading: 'Starting…',
     nothingChosen: 'Choose one or more maps first.',
     working: 'Converting {0} of {1}…',
-    finished: ['Finished: {0}\u00a0map. The results are below.', 'Finished: {0}\u00a0maps. The results are below.'],
-    pageFailed: 'The page stopped: {0}. Choose the maps again to try once more.',
+    workingShare: 'Converting {0} of {1}… {2}',
+    finished: { one: 'Finished: {0}\u00a0map. The results are below.', other: 'Finished: {0}\u00a0maps. The results are below.' },
+    stopped: { by: 1, one: 'Stopped: {0} of {1}\u00a0map converted.', other: 'Stopped: {0} of {1}\u00a0maps converted (those shown below); the rest were not.' },
+    pageFailed: 'The page stopped on an error. Choose the maps again to try once more.',
     summaryTitle: 'Results',
     countConverted: 'Converted:',
     countUnchanged: 'Copied unchanged:',
     countFailed: 'Failed:',
+    count: '{0}',
     saveAll: 'Save all as one zip',
-    zipName: 'kovastep-maps.zip',
     zipping: 'Packing the maps into one zip…',
-    zipped: 'The zip with {0} maps is ready: {1}.',
-    zipAgain: 'Save the zip again: {0}',
-    zipTooLarge: '“Save all” cannot make a zip larger than 4\u00a0GB. Save the maps one by one with the links on their cards.',
-    zipFailed: 'The zip could not be made ({0}). Save the maps one by one with the links on their cards.',
-    zipNotKept: 'The browser cannot hold a zip this large. Save the maps one by one with the links on their cards.',
-    save: 'Save {0}',
-    saveUnchanged: 'Save the unchanged copy {0}',
+    zipped: { one: 'The zip with {0}\u00a0map is ready: {1}.', other: 'The zip with {0}\u00a0maps is ready: {1}.' },
+    zipSaved: { one: '{0}\u00a0map saved in {1}.', other: '{0}\u00a0maps saved in {1}.' },
+    zipAgain: 'Download the zip again: {0}',
+    zipFailed: 'The zip could not be made. Download the maps one by one with the links on their cards.',
+    zipNotKept: 'The browser does not have the memory for a zip this large. Download the maps one by one with the links on their cards.',
+    download: 'Download {0}',
+    downloadUnchanged: 'Download the unchanged copy {0}',
     Done: 'Converted',
     NoChanges: 'Not converted: no units section was found, so no monster was changed. The copy is identical to the original.',
     NotAMap: 'This file is not a map.',
     NotSupported: 'This map format is not supported.',
     CanNotRead: 'This map cannot be read: it is cut short or damaged.',
     CanNotWrite: 'The new map could not be written.',
-    unreadable: 'The browser could not read this file. It may have been moved or changed while it was read.',
+    changed: 'This map could not be read: it changed or was removed after it was chosen. Choose it again.',
+    unreadable: 'The browser could not read this file. Choose it again.',
     tooLarge: 'The browser gives the page too little memory to convert this map. Use the kovastep program for it.',
-    notKept: 'The browser cannot hold a map this large. Use the kovastep program for it.',
-    failedInPage: 'The page could not convert this map ({0}).',
-    raised: ['{1}\u00a0monster raised.', '{1}\u00a0monsters raised.'],
-    lowered: ['{1}\u00a0monster lowered.', '{1}\u00a0monsters lowered.'],
-    atTop: ['{1} was already at level\u00a04.', '{1} were already at level\u00a04.'],
-    atBottom: ['{1} was already at level\u00a01.', '{1} were already at level\u00a01.'],
+    notKept: 'The browser does not have the memory to hold a map this large. Use the kovastep program for it.',
+    notKeptFolder: 'The browser does not have the memory to hold a map this large. Choose “Save into a folder…” and convert it again, or use the kovastep program.',
+    failedInPage: 'The page could not convert this map. Use the kovastep program for it.',
+    raised: { one: '{0}\u00a0monster raised.', other: '{0}\u00a0monsters raised.' },
+    lowered: { one: '{0}\u00a0monster lowered.', other: '{0}\u00a0monsters lowered.' },
+    atTop: { one: '{0} was already at level\u00a04.', other: '{0} were already at level\u00a04.' },
+    atBottom: { one: '{0} was already at level\u00a01.', other: '{0} were already at level\u00a01.' },
     noMonsters: 'No monsters were found in the units section.',
     echoCaption: 'The new level of each monster, in map order:',
     echoPlus: '“+” marks a unit record whose closing mark is missing: check those units in the map editor.',
@@ -62,52 +80,70 @@ var WORDS = {
     legend: 'Grey bars: before; blue bars: after.',
     level: 'Level {0}',
     tooOld: 'This browser is too old for this page. Open it in a current Chrome or Edge (97 or later), Opera (83 or later), Firefox (102 or later) or Safari (16 or later).',
-    credits: 'The "Save all" zip is written by fflate (MIT licence; its text is in this page\'s source, and in LICENSE-\u2060fflate.txt in kovastep\'s web zip).'
+    credits: 'The "Save all" zip is written by client-zip (MIT licence; its text is in this page\'s source, and in LICENSE-\u2060client-zip.txt in kovastep\'s web zip).'
   },
   ru: {
-    intro: 'Делает копию карты «Аллодов», «Аллодов 2», RoM или RoM2 (.alm), в которой каждый монстр на уровень сильнее или слабее; уровни остаются в пределах от 1 до 4. Люди и NPC не меняются.',
+    intro: 'Делает копию карты (.alm) «Аллодов: Печати тайны» или «Аллодов 2: Повелителя душ» (за рубежом\u00a0— Rage of Mages и Rage of Mages II, RoM и RoM2), в которой каждый монстр на уровень сильнее или слабее; уровни остаются в пределах от 1 до 4. Люди и NPC не меняются.',
     private: 'Всё работает прямо в браузере: страница ничего не отправляет в сеть, и ваши карты не покидают компьютер. Исходные карты остаются нетронутыми.',
     choose: 'Карты для преобразования (.alm)',
     chooseButton: 'Выбрать карты…',
     noneChosen: 'Карты пока не выбраны.',
-    chosenCount: ['Выбрано\u00a0карт: {0}.', 'Выбрано\u00a0карт: {0}.'],
-    drop: 'Или перетащите карты в любое место страницы.',
+    chosenCount: { one: 'Выбрана {0}\u00a0карта.', few: 'Выбраны {0}\u00a0карты.', many: 'Выбрано {0}\u00a0карт.', other: 'Выбрано карт: {0}.' },
+    reading: 'Чтение выбранных карт…',
+    drop: 'Или перетащите карты или папку с картами в любое место страницы.',
     dropAnywhere: 'Отпустите файлы, чтобы выбрать их',
+    dropWhileBusy: 'Идёт преобразование: дождитесь конца или нажмите «Остановить», а затем перетащите карты снова.',
+    folderEmpty: '{0}: в этой папке нет карт (.alm).',
+    folderBelow: '{0}: карты (.alm) есть только во вложенных папках. Перетащите папки, в которых лежат карты.',
+    folderButton: 'Сохранять в папку…',
+    folderNone: 'Новые карты предлагаются для скачивания.',
+    folderChosen: 'Новые карты сохраняются в папку «{0}».',
+    folderForget: 'Скачивать вместо этого',
+    savedInFolder: 'Сохранена в папку под именем {0}.',
+    folderFailed: 'Новую карту не удалось записать в папку: возможно, диск заполнен или папки больше нет.',
+    remove: 'Убрать',
+    removeOne: 'Убрать {0} из списка',
+    removeAll: 'Убрать все',
     raise: 'Повысить уровни (+)',
     lower: 'Понизить уровни (−)',
+    stop: 'Остановить',
     loading: 'Запуск…',
     nothingChosen: 'Сначала выберите одну или несколько карт.',
     working: 'Преобразование: {0} из {1}…',
-    finished: ['Обработано\u00a0карт: {0}. Итоги\u00a0— ниже.', 'Обработано\u00a0карт: {0}. Итоги\u00a0— ниже.'],
-    pageFailed: 'Страница остановилась: {0}. Выберите карты ещё раз, чтобы повторить.',
+    workingShare: 'Преобразование: {0} из {1}… {2}',
+    finished: { one: 'Готово: обработана {0}\u00a0карта. Итоги\u00a0— ниже.', few: 'Готово: обработаны {0}\u00a0карты. Итоги\u00a0— ниже.', many: 'Готово: обработано {0}\u00a0карт. Итоги\u00a0— ниже.', other: 'Готово: обработано карт: {0}. Итоги\u00a0— ниже.' },
+    stopped: 'Остановлено. Преобразовано карт: {0} из {1} (они показаны ниже), остальные не начаты.',
+    pageFailed: 'Работа страницы прервана ошибкой. Выберите карты ещё раз, чтобы повторить.',
     summaryTitle: 'Итоги',
     countConverted: 'Преобразовано:',
     countUnchanged: 'Скопировано без изменений:',
     countFailed: 'С ошибкой:',
+    count: '{0}',
     saveAll: 'Сохранить всё одним zip\u2011архивом',
-    zipName: 'kovastep-maps.zip',
     zipping: 'Карты упаковываются в один zip\u2011архив…',
-    zipped: 'Архив готов: {1} (карт: {0}).',
-    zipAgain: 'Сохранить архив ещё раз: {0}',
-    zipTooLarge: '«Сохранить всё» не собирает архивы больше 4\u00a0ГБ. Сохраните карты по одной\u00a0— ссылками в их карточках.',
-    zipFailed: 'Архив собрать не удалось ({0}). Сохраните карты по одной\u00a0— ссылками в их карточках.',
-    zipNotKept: 'Браузеру не хватает памяти для такого большого архива. Сохраните карты по одной\u00a0— ссылками в их карточках.',
-    save: 'Сохранить {0}',
-    saveUnchanged: 'Сохранить копию {0} (без изменений)',
+    zipped: { one: 'Архив готов: {1} ({0}\u00a0карта).', few: 'Архив готов: {1} ({0}\u00a0карты).', many: 'Архив готов: {1} ({0}\u00a0карт).', other: 'Архив готов: {1} (карт: {0}).' },
+    zipSaved: { one: 'В архив {1} сохранена {0}\u00a0карта.', few: 'В архив {1} сохранены {0}\u00a0карты.', many: 'В архив {1} сохранено {0}\u00a0карт.', other: 'В архив {1} сохранено карт: {0}.' },
+    zipAgain: 'Скачать архив ещё раз: {0}',
+    zipFailed: 'Архив собрать не удалось. Скачайте карты по одной\u00a0— ссылками в их карточках.',
+    zipNotKept: 'Браузеру не хватает памяти для такого большого архива. Скачайте карты по одной\u00a0— ссылками в их карточках.',
+    download: 'Скачать {0}',
+    downloadUnchanged: 'Скачать копию {0} (без изменений)',
     Done: 'Преобразовано',
     NoChanges: 'Не преобразовано: секция юнитов не найдена, поэтому ни один монстр не изменён. Копия совпадает с исходной картой.',
     NotAMap: 'Это не карта.',
     NotSupported: 'Этот формат карты не поддерживается.',
     CanNotRead: 'Карту не удаётся прочитать: файл обрезан или повреждён.',
     CanNotWrite: 'Не удаётся записать новую карту.',
-    unreadable: 'Браузер не смог прочитать этот файл. Возможно, его переместили или изменили, пока он читался.',
+    changed: 'Карту не удалось прочитать: её изменили или удалили после того, как выбрали. Выберите её снова.',
+    unreadable: 'Браузер не смог прочитать этот файл. Выберите его снова.',
     tooLarge: 'Браузер даёт странице слишком мало памяти, чтобы преобразовать эту карту. Воспользуйтесь программой kovastep.',
-    notKept: 'Браузеру не хватает памяти для такой большой карты. Воспользуйтесь программой kovastep.',
-    failedInPage: 'Странице не удалось преобразовать эту карту ({0}).',
-    raised: ['Повышено\u00a0монстров: {1}.', 'Повышено\u00a0монстров: {1}.'],
-    lowered: ['Понижено\u00a0монстров: {1}.', 'Понижено\u00a0монстров: {1}.'],
-    atTop: ['Уже были на 4\u2011м\u00a0уровне: {1}.', 'Уже были на 4\u2011м\u00a0уровне: {1}.'],
-    atBottom: ['Уже были на 1\u2011м\u00a0уровне: {1}.', 'Уже были на 1\u2011м\u00a0уровне: {1}.'],
+    notKept: 'Браузеру не хватает памяти, чтобы удержать такую большую карту. Воспользуйтесь программой kovastep.',
+    notKeptFolder: 'Браузеру не хватает памяти, чтобы удержать такую большую карту. Выберите «Сохранять в папку…» и преобразуйте её снова или воспользуйтесь программой kovastep.',
+    failedInPage: 'Странице не удалось преобразовать эту карту. Воспользуйтесь программой kovastep.',
+    raised: { one: 'Повышен {0}\u00a0монстр.', few: 'Повышены {0}\u00a0монстра.', many: 'Повышено {0}\u00a0монстров.', other: 'Повышено монстров: {0}.' },
+    lowered: { one: 'Понижен {0}\u00a0монстр.', few: 'Понижены {0}\u00a0монстра.', many: 'Понижено {0}\u00a0монстров.', other: 'Понижено монстров: {0}.' },
+    atTop: { one: '{0} уже был на 4\u2011м\u00a0уровне.', few: '{0} уже были на 4\u2011м\u00a0уровне.', many: '{0} уже были на 4\u2011м\u00a0уровне.', other: 'Уже были на 4\u2011м\u00a0уровне: {0}.' },
+    atBottom: { one: '{0} уже был на 1\u2011м\u00a0уровне.', few: '{0} уже были на 1\u2011м\u00a0уровне.', many: '{0} уже были на 1\u2011м\u00a0уровне.', other: 'Уже были на 1\u2011м\u00a0уровне: {0}.' },
     noMonsters: 'В секции юнитов монстров не нашлось.',
     echoCaption: 'Новый уровень каждого монстра, по порядку в карте:',
     echoPlus: '«+» отмечает запись юнита без завершающей метки: проверьте такие юниты в редакторе карт.',
@@ -121,19 +157,33 @@ var WORDS = {
     legend: 'Серые полосы\u00a0— было, синие\u00a0— стало.',
     level: 'Уровень {0}',
     tooOld: 'Этот браузер слишком старый для страницы. Откройте её в свежей версии Chrome или Edge (97 и новее), Opera (83 и новее), Firefox (102 и новее) или Safari (16 и новее).',
-    credits: 'Архив для «Сохранить всё» создаёт библиотека fflate (лицензия MIT; её текст есть в коде этой страницы и в файле LICENSE-\u2060fflate.txt в web-архиве kovastep).'
+    credits: 'Архив для «Сохранить всё» создаёт библиотека client-zip (лицензия MIT; её текст есть в коде этой страницы и в файле LICENSE-\u2060client-zip.txt в web-архиве kovastep).'
   }
 };
 var language = initialLanguage();
 
 export function currentLanguage() { return language; }
 
-// A word with its numbers put in; a pair of words is singular and plural.
+// A word with its numbers put in, each number written as the language
+// writes it; a word with forms takes the one the language's plural rules give
+// for its first number (or the one its `by` names). Numbers stay numbers in an element's data, so that a
+// change of language writes them again.
 export function word(key, args) {
   var text = WORDS[language][key];
   args = args || [];
-  if (Array.isArray(text)) text = text[Number(args[0]) === 1 ? 0 : 1];
-  return text.replace(/\{(\d)\}/g, function (_, n) { return String(args[Number(n)]); });
+  if (text && typeof text === 'object') {
+    var count = args[text.by || 0];
+    var form = typeof count === 'number' ? plurals(language).select(count) : 'other';
+    text = text[form] || text.other;
+  }
+  return text.replace(/\{(\d)\}/g, function (_, n) { return written(args[Number(n)]); });
+}
+
+// A number as the language writes it; {percent: share} as a percentage.
+function written(value) {
+  if (typeof value === 'number') return number(value);
+  if (value && typeof value === 'object' && 'percent' in value) return percent(value.percent);
+  return String(value);
 }
 
 // Marks the element as showing one of the page's own texts, so that a
@@ -152,11 +202,22 @@ export function sayLabel(element, key, args) {
 }
 
 // Counts in thousands read with the language's digit groups. One formatter
-// a language: making one is dearer than using it.
+// a language and kind: making one is dearer than using it.
 var formats = {};
+function formatter(kind, make) {
+  var key = language + ' ' + kind;
+  if (!formats[key]) formats[key] = make(language === 'ru' ? 'ru-RU' : 'en-US');
+  return formats[key];
+}
+function plurals() {
+  return formatter('plural', function (locale) { return new Intl.PluralRules(locale); });
+}
 export function number(count) {
-  if (!formats[language]) formats[language] = new Intl.NumberFormat(language === 'ru' ? 'ru-RU' : 'en-US');
-  return formats[language].format(count);
+  return formatter('number', function (locale) { return new Intl.NumberFormat(locale); }).format(count);
+}
+function percent(share) {
+  return formatter('percent', function (locale) { return new Intl.NumberFormat(locale, { style: 'percent' }); })
+    .format(share);
 }
 
 export var LEVELS = [1, 2, 3, 4];
