@@ -61,8 +61,14 @@ async function timeStart(page, pageUrl) {
   return ready.jsonValue();
 }
 
-async function timeFiles(page, files) {
+// Each timing begins from a list of these files alone: a choice adds to it.
+async function choose(page, files) {
+  if (await page.$eval('#remove-all', (b) => !b.hidden)) await page.click('#remove-all');
   await upload(page, ...files);
+}
+
+async function timeFiles(page, files) {
+  await choose(page, files);
   const times = [];
   for (let i = 0; i <= runs; i++) {
     const ms = await timePress(page);
@@ -101,7 +107,7 @@ try {
   judge(`one ${mapKiB.toFixed(0)} KiB map`, await timeFiles(page, [options.map]), MOST_ONE_MAP_MS, 'ms');
   judge(`${MAPS_AT_ONCE} such maps`, await timeFiles(page, many), MOST_TWENTY_MAPS_MS, 'ms');
   if (options['large-map']) {
-    await upload(page, options['large-map']);
+    await choose(page, [options['large-map']]);
     const ms = await timePress(page);
     const mb = statSync(options['large-map']).size / 1e6;
     console.log(`  a ${mb.toFixed(0)} MB map: ${ms.toFixed(0)} ms (${(mb / (ms / 1000)).toFixed(0)} MB/s), reported`);

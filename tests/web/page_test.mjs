@@ -423,7 +423,7 @@ function prepare(options, part) {
 // otherwise; the check that nothing was requested or failed comes last.
 // Firefox through WebDriver BiDi, with the profile's language and a folder
 // for downloads that asks nothing.
-async function launchFirefox(firefox, userDataDir, languages = 'en-US,en') {
+export async function launchFirefox(firefox, userDataDir, languages = 'en-US,en') {
   firefoxDownloads.folder = path.join(userDataDir, 'downloads');
   mkdirSync(firefoxDownloads.folder, { recursive: true });
   return puppeteer.launch({
