@@ -352,7 +352,8 @@ async function convertAndCheck(browser, page, options, kovastep, given, mode, la
       const stayed = change.stayed === 0 ? ''
         : language === 'en'
           ? ` ${n(change.stayed)} ${change.stayed === 1 ? 'was' : 'were'} already at level\u00a0${change.end}.`
-          : ` ${n(change.stayed)} ${russian(change.stayed, ['уже был', 'уже были', 'уже были'])} на ${change.end}\u2011м\u00a0уровне.`;
+          : ` ${n(change.stayed)}\u00a0${russian(change.stayed, ['монстр уже был', 'монстра уже были', 'монстров уже были'])}`
+            + ` на ${change.end}\u2011м\u00a0уровне.`;
       const verb = mode === 'raise' ? ['Повышен', 'Повышены', 'Повышено'] : ['Понижен', 'Понижены', 'Понижено'];
       const line = change.levels === 0 ? null
         : language === 'en'
@@ -854,6 +855,7 @@ const PARTS = {
       assert.ok(await page.$eval('#stop', (b) => b.hidden), 'Stop goes with the run');
       // The download link right under the verdict.
       assert.equal(await page.$eval('.result', (r) => r.querySelector('.verdict').nextElementSibling.matches('a.save')), true);
+
     });
   },
 
@@ -1010,7 +1012,7 @@ const PARTS = {
 // Short phrases stay on one line at any width: each listed phrase's text
 // lies on one line wherever it stands.
 const PHRASES = [
-  ['#chosen-count', /Выбрано[ \u00a0]карт|\d+[ \u00a0]maps?/],
+  ['#chosen-count', /\d+[ \u00a0](карт[аы]?|maps?)/],
   ['#save-all', /zip[-\u2011]архивом|one zip/],
   ['footer.credits', /LICENSE-\u2060?client-zip\.txt/],
 ];
