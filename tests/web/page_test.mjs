@@ -855,7 +855,6 @@ const PARTS = {
       assert.ok(await page.$eval('#stop', (b) => b.hidden), 'Stop goes with the run');
       // The download link right under the verdict.
       assert.equal(await page.$eval('.result', (r) => r.querySelector('.verdict').nextElementSibling.matches('a.save')), true);
-
     });
   },
 
