@@ -465,7 +465,10 @@ async function served(page) {
   return { url: `http://127.0.0.1:${server.address().port}/kovastep.html`, close: () => server.close() };
 }
 
-async function withPage(options, languages, body, { savePicker = false, http: overHttp = false } = {}) {
+// With `countsTimes`, the module the page makes gives its level counts
+// multiplied by window.countsTimes where that is set: a chart of millions
+// without a map of millions.
+async function withPage(options, languages, body, { savePicker = false, http: overHttp = false, countsTimes = false } = {}) {
   const userDataDir = mkdtempSync(path.join(os.tmpdir(), `kovastep-${options.browser ?? 'chromium'}-`));
   const closing = [];
   const browser = options.browser === 'firefox'
@@ -479,6 +482,30 @@ async function withPage(options, languages, body, { savePicker = false, http: ov
     const pageUrl = server ? server.url : pathToFileURL(path.resolve(options.page)).href;
     const problems = await watch(page, pageUrl);
     if (!savePicker) await page.evaluateOnNewDocument(() => { delete window.showSaveFilePicker; });
+    if (countsTimes) {
+      await page.evaluateOnNewDocument(() => {
+        let made;
+        Object.defineProperty(window, 'createKovastep', {
+          configurable: true,
+          get: () => made,
+          set: (create) => {
+            made = async (...args) => {
+              const module = await create(...args);
+              const convert = module.convertFile;
+              module.convertFile = async (...given) => {
+                const outcome = await convert(...given);
+                if (window.countsTimes && outcome.levelsBefore) {
+                  outcome.levelsBefore = outcome.levelsBefore.map((n) => n * window.countsTimes);
+                  outcome.levelsAfter = outcome.levelsAfter.map((n) => n * window.countsTimes);
+                }
+                return outcome;
+              };
+              return module;
+            };
+          },
+        });
+      });
+    }
     await page.goto(pageUrl);
     await page.waitForFunction(() => document.body.dataset.ready === 'true');
     await body({ browser, page, pageUrl, problems });
@@ -855,7 +882,24 @@ const PARTS = {
       assert.ok(await page.$eval('#stop', (b) => b.hidden), 'Stop goes with the run');
       // The download link right under the verdict.
       assert.equal(await page.$eval('.result', (r) => r.querySelector('.verdict').nextElementSibling.matches('a.save')), true);
-    });
+
+      // Counts in the millions keep within the chart, in both languages:
+      // the crowded map's counts, as the module gives them, times 1,000.
+      await page.click('#remove-all');
+      await upload(page, path.join(given, 'a', '.alm'));
+      await page.evaluate(() => { window.countsTimes = 1000; });
+      await press(page, '#raise');
+      for (const language of ['en', 'ru']) {
+        await page.click(`button[data-language="${language}"]`);
+        const chart = await page.$eval('svg.chart', (drawing) => ({
+          outside: [...drawing.querySelectorAll('text')]
+            .filter((t) => t.getBBox().x + t.getBBox().width > drawing.viewBox.baseVal.width).map((t) => t.textContent),
+          text: drawing.textContent,
+        }));
+        assert.deepEqual(chart.outside, [], `${language}: chart labels within the chart`);
+        assert.match(chart.text, /\d[,\u00a0]\d{3}[,\u00a0]\d{3}/, `${language}: a count in the millions`);
+      }
+    }, { countsTimes: true });
   },
 
   // "Save into a folder…" (Chromium): each map written into the folder as
