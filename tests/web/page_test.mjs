@@ -838,6 +838,14 @@ const PARTS = {
       // During a run, a drop is refused in words, and the choosing control
       // reads as disabled.
       await upload(page, path.join(given, 'a', 'huge.alm'));
+      // Slices are slowed, so that the run is surely still on when the drop comes.
+      await page.evaluate(() => {
+        const read = Blob.prototype.arrayBuffer;
+        Blob.prototype.arrayBuffer = async function () {
+          if (this.size >= (1 << 20)) await new Promise((r) => setTimeout(r, 10));
+          return read.call(this);
+        };
+      });
       await page.evaluate(() => document.querySelector('#raise').click());
       await page.waitForFunction(() => document.querySelector('#results').getAttribute('aria-busy') === 'true');
       const busy = await page.evaluate(() => {
