@@ -49,7 +49,14 @@ function kovastepSum(sum, bytes) {
   return sum >>> 0;
 }
 
-// A chosen file's size, date and sum, taken as it is chosen. A browser may
+// The bytes from..to of a file, all of them, or KovastepShortRead.
+async function kovastepSlice(file, from, to) {
+  var bytes = new Uint8Array(await file.slice(from, to).arrayBuffer());
+  if (bytes.length !== to - from) throw new KovastepShortRead();
+  return bytes;
+}
+
+// A chosen file's size and sum, taken as it is chosen. A browser may
 // hand out a file's new bytes under its old size (Firefox), or say nothing
 // but a size of 0 for a file deleted since (Chromium): a run compares what
 // it reads with this, and never converts a mix, a prefix or nothing.
@@ -57,12 +64,8 @@ Module['fingerprint'] = async function (file, sliceSize) {
   var slice = Math.max(1, sliceSize || KOVASTEP_SLICE);
   var sum = KOVASTEP_FNV_START;
   var size = file.size;
-  for (var at = 0; at < size; at += slice) {
-    var bytes = new Uint8Array(await file.slice(at, Math.min(size, at + slice)).arrayBuffer());
-    if (bytes.length !== Math.min(size, at + slice) - at) throw new KovastepShortRead();
-    sum = kovastepSum(sum, bytes);
-  }
-  return { size: size, lastModified: file.lastModified, sum: sum };
+  for (var at = 0; at < size; at += slice) sum = kovastepSum(sum, await kovastepSlice(file, at, Math.min(size, at + slice)));
+  return { size: size, sum: sum };
 };
 
 // What the run is told and asked as it goes: `progress(bytesRead, size)`
@@ -78,8 +81,7 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
   var readSlice = async function (from) {
     if (watch && watch.stopped()) throw new KovastepStopped();
     var to = Math.min(file.size, from + slice);
-    var bytes = new Uint8Array(await file.slice(from, to).arrayBuffer());
-    if (bytes.length !== to - from) throw new KovastepShortRead();
+    var bytes = await kovastepSlice(file, from, to);
     sum = kovastepSum(sum, bytes);
     if (watch) watch.progress(to, file.size);
     return bytes;
@@ -87,6 +89,13 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
   // A file whose size is not the one it was chosen with is not read at all.
   var sameAsChosen = function (read) {
     return !chosen || (file.size === chosen.size && read === chosen.size && sum === chosen.sum);
+  };
+  // A run left before its end: the module ends the pass, if there is one,
+  // and lets go of what it kept.
+  var leave = function (outcome) {
+    Module['_kovastep_end'](1);
+    Module['_kovastep_release']();
+    return outcome;
   };
   if (chosen && file.size !== chosen.size) return { changed: true };
   // The header check needs its 40 bytes, however small the slices: they are
@@ -144,11 +153,7 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
         try {
           bytes = await readSlice(at);
         } catch (error) {
-          if (error instanceof KovastepStopped) {
-            Module['_kovastep_end'](1);
-            Module['_kovastep_release']();
-            return { stopped: true };
-          }
+          if (error instanceof KovastepStopped) return leave({ stopped: true });
           readFailed = 1;
           break;
         }
@@ -168,9 +173,7 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
         try {
           await watch.write(made);
         } catch (error) {
-          Module['_kovastep_end'](1);
-          Module['_kovastep_release']();
-          return { writeFailed: true, error: String(error && error.name) };
+          return leave({ writeFailed: true, error: String(error && error.name) });
         }
       } else {
         converted.add(made);
@@ -179,10 +182,7 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
     status = Module['_kovastep_end'](readFailed);
     // Bytes that are not those chosen are no map of the player's: nothing of
     // them is shown or offered.
-    if (chosen && (readFailed || !sameAsChosen(at))) {
-      Module['_kovastep_release']();
-      return { changed: true };
-    }
+    if (chosen && (readFailed || !sameAsChosen(at))) return leave({ changed: true });
     // A copy that failed offers nothing: the console program would leave a part.
     if (status === 0 && !(watch && watch.write)) destination = converted.blob('application/octet-stream');
   } else {
@@ -193,13 +193,9 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
       try {
         for (; at < file.size; at += (await readSlice(at)).length) { /* summed as read */ }
       } catch (error) {
-        Module['_kovastep_release']();
-        return error instanceof KovastepStopped ? { stopped: true } : { changed: true };
+        return leave(error instanceof KovastepStopped ? { stopped: true } : { changed: true });
       }
-      if (!sameAsChosen(at)) {
-        Module['_kovastep_release']();
-        return { changed: true };
-      }
+      if (!sameAsChosen(at)) return leave({ changed: true });
     }
   }
   var messages = [];

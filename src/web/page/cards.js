@@ -207,17 +207,15 @@ export function clearResults() {
   if (zip) zip.remove();
 }
 
-// Each file with the title of its card and its download name: a name met
-// before gets a number on both.
+// Each file with the title of its card and what its download is named from:
+// a name met before gets a number on both.
 export function itemsOf(chosen) {
   var seen = {};
   return chosen.map(function (entry) {
     var name = entry.file.name;
     seen[entry.key] = (seen[entry.key] || 0) + 1;
     var number = seen[entry.key];
-    var saveBase = convertedName(name);
-    return { chosen: entry, file: entry.file, title: numbered(name, number), saveBase: saveBase, number: number,
-      saveName: numbered(saveBase, number) };
+    return { chosen: entry, file: entry.file, title: numbered(name, number), saveBase: convertedName(name), number: number };
   });
 }
 
@@ -299,9 +297,7 @@ export async function run(mode) {
 async function convertIntoFolder(item, mode, watch, taken) {
   var file;
   try {
-    file = await newFileIn(taken, item.saveBase, item.number, function (name, n) {
-      return state.converter.twinName(name, n);
-    });
+    file = await newFileIn(taken, item.saveBase, item.number, numbered);
   } catch (error) {
     return { folderFailed: true, error: describe(error) };
   }

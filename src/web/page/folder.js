@@ -40,9 +40,9 @@ export async function namesInFolder() {
 // and those this run wrote: the map's own, or its twins' ("castle1 (2).alm").
 // A file that appeared under a name meanwhile, with anything in it, is left
 // alone and the next name taken: nothing there is ever written over.
-export async function newFileIn(taken, saveBase, first, twinName) {
+export async function newFileIn(taken, saveBase, first, numbered) {
   for (var n = first; ; n++) {
-    var name = n === 1 ? saveBase : twinName(saveBase, n);
+    var name = numbered(saveBase, n);
     if (taken.has(nameKey(name))) continue;
     taken.add(nameKey(name));
     var handle = await folder.handle.getFileHandle(name, { create: true });
