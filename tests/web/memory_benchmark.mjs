@@ -13,12 +13,11 @@
 //   node memory_benchmark.mjs --page kovastep.html --small MAP.alm --maps BIG1.alm,BIG2.alm
 //                             [--browsers chromium,firefox]
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArguments } from './linux.mjs';
-import { chromiumPath, firefoxPath, launch, launchFirefox, press, upload } from './page_test.mjs';
+import { chromiumPath, firefoxPath, launch, launchFirefox, press, served, upload } from './page_test.mjs';
 
 const options = parseArguments(process.argv.slice(2));
 const misses = [];
@@ -68,16 +67,6 @@ function processes(browser, kind) {
     return kind === 'firefox' ? /-contentproc/.test(command) && /\btab\b/.test(command) : /--type=renderer/.test(command);
   });
   return { main, pages };
-}
-
-// The page from a web server on this machine, for the origin's file system.
-async function served(page) {
-  const server = http.createServer((request, response) => {
-    if (request.url !== '/kovastep.html') return response.writeHead(404).end();
-    return response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(readFileSync(page));
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/kovastep.html`, close: () => server.close() };
 }
 
 async function measure(kind, big, into) {

@@ -453,7 +453,7 @@ export function firefoxPath(setting) {
 // is, unless a part stands in for it.
 // The page from a web server on this machine, for what a page opened from a
 // file cannot have (the origin's own file system).
-async function served(page) {
+export async function served(page) {
   const server = http.createServer((request, response) => {
     if (request.url !== '/kovastep.html') {
       response.writeHead(404).end();
