@@ -150,15 +150,21 @@ Converted runPass(const MapHeader& header, LevelMode mode, ByteSource& source, P
 
 Converted convertInPieces(const MapHeader& header, LevelMode mode, const Bytes& input, Random* random,
                           bool unitsFound) {
-    Converted converted{input, {}};
+    Converted converted{{}, {}};
     StringEcho echo;
     ConversionPass pass(header, mode, echo);
-    std::span<Byte> rest(converted.bytes);
+    std::span<const Byte> rest(input);
+    Bytes block;
     while (!rest.empty()) {
         const std::size_t size = random ? std::min(rest.size(), random->blockSize()) : 1;
-        pass.convert(rest.first(size));
+        block.assign(kPassRoom, 0);
+        block.insert(block.end(), rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(size));
+        const std::span<const Byte> made = pass.convert(block);
+        converted.bytes.insert(converted.bytes.end(), made.begin(), made.end());
         rest = rest.subspan(size);
     }
+    const std::span<const Byte> held = pass.heldBack();
+    converted.bytes.insert(converted.bytes.end(), held.begin(), held.end());
     require(pass.unitsSectionFound() == unitsFound, "units section found after convert");
     converted.echo = echo.text();
     return converted;
@@ -180,9 +186,10 @@ void checkConversion(const Bytes& input, const MapHeader& header, LevelMode mode
     const bool unitsFound = model.unitsSectionFound();
 
     LiteralRecords records(header.layout, mode);
-    std::vector<LiteralByte> expected(input.size());
+    Bytes expectedBytes = input;
+    std::vector<LiteralByte> expected(input.size(), LiteralByte{Role::Plain, 0});
     for (std::size_t i = 0; i < input.size(); ++i) {
-        expected[i] = window[i] ? records.take(input[i], i) : LiteralByte{input[i], Role::Plain, 0};
+        if (window[i]) expected[i] = records.take(expectedBytes, i);
     }
 
     require(source.rewind() == RewindOutcome::Rewound, "rewind");
@@ -200,11 +207,9 @@ void checkConversion(const Bytes& input, const MapHeader& header, LevelMode mode
                 require(input[i] >= 1 && input[i] <= 4 && out[i] == input[i] + direction,
                         "level byte moved by one within 1 to 4", i);
                 break;
-            case Role::ServerIdLow: {
+            case Role::ServerId: {
                 const std::size_t at = expected[i].levelAt;
-                require(at < i && out[at] != input[at], "server id's low byte moved without its level", i);
-                require(out[i] == static_cast<Byte>(input[i] + (out[at] - input[at])),
-                        "server id's low byte moved with its level", i);
+                require(at < i && out[at] != input[at], "server id moved without its level", i);
                 break;
             }
             case Role::Fixed:
@@ -215,7 +220,7 @@ void checkConversion(const Bytes& input, const MapHeader& header, LevelMode mode
     }
 
     for (std::size_t i = 0; i < input.size(); ++i) {
-        require(out[i] == expected[i].out, "output differs from the record rules", i);
+        require(out[i] == expectedBytes[i], "output differs from the record rules", i);
     }
     require(whole.echo == records.echo(), "echo differs from the record rules");
 
@@ -232,12 +237,16 @@ void checkConversion(const Bytes& input, const MapHeader& header, LevelMode mode
     require(blocks.bytes == out, "run with small blocks differs");
     require(blocks.echo == whole.echo, "run with small blocks echoes differently");
 
-    // A read failure keeps every byte before it, converted.
+    // A read failure keeps every byte before it, converted as a map that
+    // ends there would be: a level whose flags were not read stays as read.
     const std::size_t failAt = static_cast<std::size_t>(random.next() % (input.size() + 1));
     MemorySource failing(input, failAt);
+    const Bytes before(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(failAt));
     const Converted cut = runPass(header, mode, failing, random.passBlocks(), PassOutcome::ReadFailed, unitsFound);
-    require(cut.bytes.size() == failAt, "bytes before a read failure written");
-    require(std::equal(cut.bytes.begin(), cut.bytes.end(), out.begin()), "bytes before a read failure converted");
+    const auto windowBefore = window.begin() + static_cast<std::ptrdiff_t>(failAt);
+    const Converted cutInOne =
+        convertInPieces(header, mode, before, &random, std::find(window.begin(), windowBefore, true) != windowBefore);
+    require(cut.bytes == cutInOne.bytes, "bytes before a read failure converted");
     require(whole.echo.starts_with(cut.echo), "echo before a read failure");
 }
 

@@ -67,7 +67,7 @@ std::vector<Unit> everyLevel() {
     for (int level = 0; level <= 8; ++level) {
         Unit unit;
         unit.level = static_cast<Byte>(level);
-        unit.serverIdLow = level % 2 ? 0xFF : 0x00;  // the server id's low byte wraps either way
+        unit.serverId = level % 2 ? 0x02FFu : 0x0300u;  // the server id carries either way
         unit.fixed = level % 3 ? 0x05 : 0x0A;
         units.push_back(unit);
     }
@@ -80,7 +80,7 @@ std::vector<Unit> manyUnits(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         Unit unit;
         unit.level = static_cast<Byte>(i % 7);
-        unit.serverIdLow = static_cast<Byte>(0xF0 + i);
+        unit.serverId = 0x0200u | static_cast<Byte>(0xF0 + i);
         unit.closingMark = i % 11 != 0;
         unit.x = static_cast<Byte>(i);
         unit.fraction = static_cast<Byte>(1 + i % 16);
@@ -121,6 +121,19 @@ Bytes twoUnitsHeaders(MapLayout layout, const MapStamp& stamp) {
         }
     }
     return build(map);
+}
+
+// After the map, headers numbered 8 to 255 and 0 to 7 again, each with a
+// monster's record: a count that wrapped would open the window once more.
+Bytes headersWrapAround(MapLayout layout) {
+    Bytes bytes = build(smallMap(layout, kZeroStamp, {Unit{2}}));
+    const Bytes record = unitRecords(layout, {Unit{2}});
+    for (int number = 8; number <= 255 + 8; ++number) {
+        const Bytes header = sectionHeader(kZeroStamp, static_cast<Byte>(number), static_cast<std::uint32_t>(record.size()));
+        bytes.insert(bytes.end(), header.begin(), header.end());
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    return bytes;
 }
 
 // No section 7 after the units: the window stays open to the end.
@@ -181,6 +194,9 @@ int main(int argc, char* argv[]) {
         {"two-units-headers10", twoUnitsHeaders(L10, kStamp10)},
         {"units-never-closed13", unitsNeverClosed(L13)},
         {"units-never-closed10", unitsNeverClosed(L10)},
+        {"headers-wrap-around13", headersWrapAround(L13)},
+        {"templates13", build(smallMap(L13, kZeroStamp, templateUnits()))},
+        {"ends-in-human13", endingInUnits(L13, kZeroStamp, templateUnits(), 48 + 11)},
         {"header-only13", header13},
         {"header-only10", fileHeader(L10, kStamp10)},
         {"short-header-20", prefix(header13, 20)},

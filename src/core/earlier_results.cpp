@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "base/path_names.h"
 #include "map/conversion_pass.h"
@@ -30,32 +31,52 @@ bool isConversionOf(ByteSource& candidate, ByteSource& source) {
     const HeaderCheckResult header = checkMapHeader(source);
     if (header.outcome != HeaderOutcome::Map || source.rewind() == RewindOutcome::Failed) return false;
 
-    // The block read, and it converted each way; nothing is held beyond them.
-    const std::unique_ptr<Byte[]> storage(new (std::nothrow) Byte[4 * kCompareBlock]);
+    // The block read, it converted each way, and the candidate's bytes that
+    // each conversion's final bytes are compared with; nothing is held beyond
+    // them. The conversions hold back the same bytes whichever way they go,
+    // so one stretch of the candidate serves both.
+    constexpr std::size_t kWithRoom = kPassRoom + kCompareBlock;
+    const std::unique_ptr<Byte[]> storage(new (std::nothrow) Byte[kCompareBlock + 3 * kWithRoom]);
     if (!storage) return false;
     const std::span<Byte> read(storage.get(), kCompareBlock);
-    const std::span<Byte> wanted(storage.get() + kCompareBlock, kCompareBlock);
-    std::array<std::span<Byte>, 2> converted = {std::span<Byte>(storage.get() + 2 * kCompareBlock, kCompareBlock),
-                                                std::span<Byte>(storage.get() + 3 * kCompareBlock, kCompareBlock)};
+    const std::span<Byte> wanted(storage.get() + kCompareBlock, kWithRoom);
+    std::array<std::span<Byte>, 2> converted = {std::span<Byte>(storage.get() + kCompareBlock + kWithRoom, kWithRoom),
+                                                std::span<Byte>(storage.get() + kCompareBlock + 2 * kWithRoom, kWithRoom)};
     NoEcho echo;
     ConversionPass raise(*header.header, LevelMode::Raise, echo);
     ConversionPass lower(*header.header, LevelMode::Lower, echo);
     std::array<bool, 2> same = {true, true};
+    // The candidate's next bytes, as many as the conversions have made.
+    const auto candidateNext = [&candidate, &wanted](std::size_t count) -> std::optional<std::span<const Byte>> {
+        const std::span<Byte> next = wanted.first(count);
+        const ReadResult got = candidate.read(next);
+        if (got.status == ReadStatus::Failed || got.count != count) return std::nullopt;
+        return next;
+    };
 
     for (;;) {
         const ReadResult fromSource = source.read(read);
-        const ReadResult fromCandidate = candidate.read(wanted.first(fromSource.count));
-        if (fromSource.status == ReadStatus::Failed || fromCandidate.status == ReadStatus::Failed ||
-            fromCandidate.count != fromSource.count) {
-            return false;
-        }
+        if (fromSource.status == ReadStatus::Failed) return false;
+        std::array<std::span<const Byte>, 2> made;
         for (const Direction direction : kDirections) {
             const auto i = static_cast<std::size_t>(direction);
             if (!same[i]) continue;
-            const std::span<Byte> bytes = converted[i].first(fromSource.count);
-            std::copy(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(fromSource.count), bytes.begin());
-            (direction == Direction::Raised ? raise : lower).convert(bytes);
-            same[i] = std::equal(bytes.begin(), bytes.end(), wanted.begin());
+            std::copy_n(read.begin(), fromSource.count, converted[i].begin() + kPassRoom);
+            ConversionPass& pass = direction == Direction::Raised ? raise : lower;
+            made[i] = pass.convert(converted[i].first(kPassRoom + fromSource.count));
+            // At the end, what a conversion held back is final as read.
+            if (fromSource.status == ReadStatus::End) {
+                const std::span<const Byte> held = pass.heldBack();
+                std::copy(held.begin(), held.end(), converted[i].begin() + (made[i].data() - converted[i].data()) +
+                                                         static_cast<std::ptrdiff_t>(made[i].size()));
+                made[i] = std::span<const Byte>(made[i].data(), made[i].size() + held.size());
+            }
+        }
+        const auto next = candidateNext(same[0] ? made[0].size() : made[1].size());
+        if (!next) return false;
+        for (const Direction direction : kDirections) {
+            const auto i = static_cast<std::size_t>(direction);
+            same[i] = same[i] && std::equal(made[i].begin(), made[i].end(), next->begin(), next->end());
         }
         if (!same[0] && !same[1]) return false;
         if (fromSource.status == ReadStatus::End) {

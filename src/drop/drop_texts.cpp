@@ -39,6 +39,32 @@ std::string countsText(const MonsterCounts& monsters, LevelDirection direction, 
         part(monsters.alreadyAtLimit, russian ? (up ? "уже на 4-м уровне" : "уже на 1-м уровне")
                                               : (up ? "already at level 4" : "already at level 1"));
     }
+    std::uint64_t kept = 0;
+    std::vector<char> keptLevels;
+    for (std::size_t i = 0; i < monsters.keptAt.size(); ++i) {
+        if (monsters.keptAt[i] == 0) continue;
+        kept += monsters.keptAt[i];
+        keptLevels.push_back(static_cast<char>('1' + i));
+    }
+    if (kept > 0) {
+        // "level 3", "level 2 or 3", "level 2, 3 or 4"; «уровень 3», «уровни 2 и 3».
+        std::string levels;
+        for (std::size_t i = 0; i < keptLevels.size(); ++i) {
+            if (i > 0) levels += i + 1 == keptLevels.size() ? (russian ? " и " : " or ") : ", ";
+            levels += keptLevels[i];
+        }
+        const bool one = kept == 1;
+        const bool several = keptLevels.size() > 1;
+        std::string after;
+        if (russian) {
+            after.append(one ? "оставлен как был: для его вида" : "оставлены как были: для их вида")
+                .append(several ? " неизвестны уровни " : " неизвестен уровень ")
+                .append(levels);
+        } else {
+            after.append("kept: no level ").append(levels).append(" known for ").append(one ? "its kind" : "their kind");
+        }
+        part(kept, after);
+    }
     if (text.empty()) text = russian ? "в секции юнитов нет монстров" : "no monsters in the units section";
     if (monsters.recordsCutShort > 0) {
         const std::uint64_t cut = monsters.recordsCutShort;

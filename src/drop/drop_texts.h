@@ -4,6 +4,7 @@
 // besides the banner.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -95,6 +96,9 @@ struct MonsterCounts {
     std::uint64_t moved = 0;           // one level up, or down
     std::uint64_t alreadyAtLimit = 0;  // at level 4 for a raise, 1 for a lower
     std::uint64_t recordsCutShort = 0; // records without their closing mark, the echo's "+"
+    // Kept as they were, as their kind has no one known template at the
+    // level they would have gone to: by that level, 1 to 4.
+    std::array<std::uint64_t, 4> keptAt{};
 };
 
 enum class LevelDirection {

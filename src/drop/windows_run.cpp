@@ -88,20 +88,16 @@ public:
 // Counts what the drop mode's line for a map says.
 class MonsterCounter final : public LevelObserver {
 public:
-    explicit MonsterCounter(LevelMode mode) : mode_(mode) {}
-    void level(Byte before, Byte after) override {
-        if (before != after) {
-            ++counts.moved;
-        } else if (before == (mode_ == LevelMode::Raise ? kHighestLevel : kLowestLevel)) {
-            ++counts.alreadyAtLimit;
+    void monster(Byte, Byte, Byte sought, MonsterMove move) override {
+        switch (move) {
+            case MonsterMove::Moved: ++counts.moved; break;
+            case MonsterMove::AtLimit: ++counts.alreadyAtLimit; break;
+            case MonsterMove::NoTemplate: ++counts.keptAt[sought - kLowestLevel]; break;
         }
     }
     void closingMarkMissing() override { ++counts.recordsCutShort; }
 
     MonsterCounts counts;
-
-private:
-    LevelMode mode_;
 };
 
 class StopOnInterrupt final : public StopRequest {
@@ -170,7 +166,7 @@ public:
     MapResult convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode) override {
         Discarded discarded;
         Console quiet(discarded, FrameStyle::CodePage437);
-        MonsterCounter counter(mode);
+        MonsterCounter counter;
         const StopOnInterrupt stop(windows_.interrupts());
         const MapOutcome outcome = maps_.convertMap(source, destination, mode, quiet, {&counter, &stop});
         return {outcome, counter.counts};

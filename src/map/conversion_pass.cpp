@@ -1,5 +1,6 @@
 #include "map/conversion_pass.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -10,8 +11,19 @@ namespace kovastep {
 ConversionPass::ConversionPass(const MapHeader& header, LevelMode mode, EchoSink& echo, LevelObserver* observer)
     : locator_(header), editor_(header.layout, mode, echo, observer) {}
 
-void ConversionPass::convert(std::span<Byte> bytes) {
-    std::size_t i = 0;
+std::span<const Byte> ConversionPass::convert(std::span<Byte> block) {
+    const std::size_t carried = heldCount_;
+    const std::span<Byte> stretch = block.subspan(kPassRoom - carried);
+    std::copy_n(held_.begin(), carried, stretch.begin());
+    convertFrom(stretch, carried);
+    // Once the window has closed nothing decides them: they stay as read.
+    heldCount_ = locator_.unitsWindowOpen() ? editor_.held() : 0;
+    std::copy_n(stretch.end() - static_cast<std::ptrdiff_t>(heldCount_), heldCount_, held_.begin());
+    return stretch.first(stretch.size() - heldCount_);
+}
+
+void ConversionPass::convertFrom(std::span<Byte> bytes, std::size_t from) {
+    std::size_t i = from;
     while (i < bytes.size()) {
         // Bytes that cannot complete a header leave the window as it is: the
         // locator takes them in one step.
@@ -22,7 +34,7 @@ void ConversionPass::convert(std::span<Byte> bytes) {
             while (i < quietEnd) {
                 i += editor_.passOver(bytes.subspan(i, quietEnd - i));
                 if (i < quietEnd) {
-                    bytes[i] = editor_.edit(bytes[i]);
+                    editor_.edit(bytes, i);
                     ++i;
                 }
             }
@@ -32,27 +44,26 @@ void ConversionPass::convert(std::span<Byte> bytes) {
         if (i == bytes.size()) break;
         // The locator sees the byte as read, before any edit.
         locator_.feed(bytes[i]);
-        if (locator_.unitsWindowOpen()) {
-            bytes[i] = editor_.edit(bytes[i]);
-        }
+        if (locator_.unitsWindowOpen()) editor_.edit(bytes, i);
         ++i;
     }
 }
 
 namespace {
 
-// The page-aligned part of `size` bytes within storage that has room for it.
+// A block of `size` bytes that starts on a page within storage that has room
+// for it, with the pass's room before it.
 std::span<Byte> alignedIn(Byte* storage, std::size_t size) {
-    const auto address = reinterpret_cast<std::uintptr_t>(storage);
+    const auto address = reinterpret_cast<std::uintptr_t>(storage + kPassRoom);
     const std::size_t skip = (kPassBlockAlignment - address % kPassBlockAlignment) % kPassBlockAlignment;
-    return {storage + skip, size};
+    return {storage + skip, kPassRoom + size};
 }
 
 // A block of `size` bytes, left uninitialised (every byte used is read into
 // it first), or nothing where memory is short.
 template <class Storage>
 std::span<Byte> getBlock(Storage& storage, std::size_t size) {
-    storage.reset(static_cast<Byte*>(std::malloc(size + kPassBlockAlignment - 1)));
+    storage.reset(static_cast<Byte*>(std::malloc(kPassRoom + size + kPassBlockAlignment - 1)));
     return storage ? alignedIn(storage.get(), size) : std::span<Byte>();
 }
 
@@ -65,7 +76,7 @@ void ConversionPass::getBlocks(PassBlocks blocks) {
     if (firstBlock_.empty()) firstBlock_ = alignedIn(smallStorage_, kSmallPassBlock);
     // The larger block is only asked for: untouched, its pages cost nothing
     // until a map is that large.
-    grownBlock_ = blocks.grown > firstBlock_.size() ? getBlock(grownStorage_, blocks.grown) : std::span<Byte>();
+    grownBlock_ = blocks.grown > firstBlock_.size() - kPassRoom ? getBlock(grownStorage_, blocks.grown) : std::span<Byte>();
     growAfter_ = blocks.growAfter;
     blocksGot_ = true;
 }
@@ -74,18 +85,22 @@ PassResult ConversionPass::run(ByteSource& source, ByteSink& sink, PassBlocks bl
     if (!blocksGot_) getBlocks(blocks);
     std::span<Byte> block = firstBlock_;
     std::size_t passed = 0;
+    const auto written = [&sink](std::span<const Byte> bytes) {
+        return bytes.empty() || sink.write(bytes) == WriteOutcome::Written;
+    };
     for (;;) {
         if (passed >= growAfter_ && !grownBlock_.empty() && block.data() != grownBlock_.data()) {
             block = grownBlock_;
             firstStorage_.reset();  // the first block's pages go back
         }
-        const ReadResult read = source.read(block);
-        const std::span<Byte> delivered = block.first(read.count);
+        const ReadResult read = source.read(block.subspan(kPassRoom));
         passed += read.count;
-        convert(delivered);
         // Bytes delivered before a read failure are still written, as a
         // byte-by-byte copy would have written them.
-        if (!delivered.empty() && sink.write(delivered) == WriteOutcome::Failed) {
+        if (!written(convert(block.first(kPassRoom + read.count)))) {
+            return {PassOutcome::WriteFailed, unitsSectionFound()};
+        }
+        if (read.status != ReadStatus::Delivered && !written(heldBack())) {
             return {PassOutcome::WriteFailed, unitsSectionFound()};
         }
         switch (read.status) {

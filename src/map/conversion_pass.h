@@ -2,6 +2,7 @@
 // sections, and edits the unit records inside the units window.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <span>
 
@@ -36,6 +37,9 @@ struct PassBlocks {
 inline constexpr PassBlocks kPassBlocks{128 * 1024, 1024 * 1024, 1024 * 1024};
 static_assert(kPassBlocks.first <= kPassBlocks.grown && kPassBlocks.grown < 2 * 1024 * 1024);
 
+// Room before a block for the bytes the last one held back.
+inline constexpr std::size_t kPassRoom = kHeldBytes;
+
 // Blocks start on a page: the kernel copies into and out of such a block two
 // to three times faster than into one that does not.
 inline constexpr std::size_t kPassBlockAlignment = 4096;
@@ -52,7 +56,8 @@ public:
     ConversionPass(const ConversionPass&) = delete;
     ConversionPass& operator=(const ConversionPass&) = delete;
 
-    // Gets the blocks the pass reads into, each as large as memory allows:
+    // Gets the blocks the pass reads into, each as large as memory allows
+    // (with kPassRoom bytes before each):
     // called before the destination is created, so that a run short of
     // memory has changed nothing when it finds out, and goes on anyway.
     void getBlocks(PassBlocks blocks = kPassBlocks);
@@ -64,14 +69,29 @@ public:
 
     // Converts the next stretch of the map in place, exactly as if its bytes
     // were taken one at a time: read, shown to the locator, edited while the
-    // units window is open.
-    void convert(std::span<Byte> bytes);
+    // units window is open. `block` is kPassRoom bytes of room, then the
+    // stretch. Returns the bytes now final, in file order: those the last
+    // stretch held back, which the pass puts at the end of the room, then the
+    // stretch but for the bytes it holds back now (at most kHeldBytes, at its
+    // end: a level byte whose record's flags are yet to come). Valid until
+    // the block changes.
+    std::span<const Byte> convert(std::span<Byte> block);
+
+    // Once the map has ended: the bytes still held back, as read, since the
+    // flags of their record never came.
+    std::span<const Byte> heldBack() const { return std::span<const Byte>(held_).first(heldCount_); }
 
     bool unitsSectionFound() const { return locator_.unitsSectionFound(); }
 
 private:
+    // Converts stretch[from..] in place; the bytes before `from` were
+    // converted before, and the editor may still rewrite them.
+    void convertFrom(std::span<Byte> stretch, std::size_t from);
+
     SectionLocator locator_;
     UnitRecordEditor editor_;
+    std::array<Byte, kHeldBytes> held_{};
+    std::size_t heldCount_ = 0;
     // Aligned by hand within plain allocations: the C++17 aligned new would
     // bring in C runtime functions that Windows XP's msvcrt.dll lacks. Had
     // from malloc, which returns null where memory is short: libstdc++'s
@@ -86,7 +106,7 @@ private:
     std::span<Byte> grownBlock_;
     std::size_t growAfter_ = 0;
     bool blocksGot_ = false;
-    Byte smallStorage_[kSmallPassBlock + kPassBlockAlignment - 1];
+    Byte smallStorage_[kPassRoom + kSmallPassBlock + kPassBlockAlignment - 1];
 };
 
 }  // namespace kovastep

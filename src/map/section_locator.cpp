@@ -127,6 +127,7 @@ void SectionLocator::setWanted(Byte wanted) {
 }
 
 void SectionLocator::feed(Byte value) {
+    if (unitsWindowClosed()) return;
     // The number goes up on the byte after a header; that byte may itself
     // begin the next header.
     if (incrementPending_) {
@@ -169,6 +170,7 @@ std::size_t SectionLocator::firstCandidate(std::span<const Byte> bytes) const {
 }
 
 std::size_t SectionLocator::passOver(std::span<const Byte> bytes) {
+    if (unitsWindowClosed()) return bytes.size();
     // A match that has got past the first fixed byte must see every byte.
     if (incrementPending_ || (partial_ >> anyValuePrefix_) != 0) return 0;
     // No header can end before the first candidate, so the count cannot

@@ -1,7 +1,8 @@
 // Follows the section headers of a map as its bytes go by and counts the
 // wanted section number up from 6. The units window is open while the wanted
 // number is 7: from the byte after the section-6 header up to the last byte of
-// the section-7 header.
+// the section-7 header. It opens once: after the section-7 header nothing is
+// looked for, so that no later run of header-like bytes can open it again.
 #pragma once
 
 #include <array>
@@ -27,7 +28,9 @@ public:
     void feed(Byte value);
 
     bool unitsWindowOpen() const { return wanted_ == kSectionAfterUnits; }
+    // The window opened: the map has a units section.
     bool unitsSectionFound() const { return wanted_ > kUnitsSection; }
+    bool unitsWindowClosed() const { return wanted_ > kSectionAfterUnits; }
     Byte wantedSection() const { return wanted_; }
 
     // Takes the leading bytes of `bytes` that can neither complete a header

@@ -9,7 +9,8 @@ namespace {
 
 using Roles = std::span<const RecordByte>;
 
-// What each offset of a unit record holds, as far as the editor cares.
+// What each offset of a unit record holds, as far as the editor cares. The
+// first game's records are converted by their level alone.
 constexpr auto kLayout10Roles = [] {
     std::array<RecordByte, kLayout10RecordSize> roles{};
     roles[kFirstMarkOffset] = RecordByte::Mark;
@@ -22,8 +23,10 @@ constexpr auto kLayout13Roles = [] {
     std::array<RecordByte, kLayout13RecordSize> roles{};
     roles[kFirstMarkOffset] = RecordByte::Mark;
     roles[kSecondMarkOffset] = RecordByte::Mark;
-    roles[kLevelOffset] = RecordByte::Level;
-    roles[kServerIdLowOffset] = RecordByte::ServerIdLow;
+    for (std::size_t i = 0; i < kKindSize; ++i) roles[kKindOffset + i] = RecordByte::Kind;
+    roles[kLevelOffset] = RecordByte::HeldLevel;
+    roles[kFlagsOffset] = RecordByte::Flags;
+    for (std::size_t i = 0; i < kServerIdSize; ++i) roles[kServerIdOffset + i] = RecordByte::ServerId;
     roles[kAngleLowOffset] = RecordByte::AngleLow;
     roles[kClosingMarkOffset] = RecordByte::ClosingMark;
     return roles;
@@ -47,6 +50,10 @@ constexpr auto kLayout13DataRuns = dataRuns(kLayout13Roles);
 // Searching for a record means waiting for its first mark at offset 0.
 static_assert(kFirstMarkOffset == 0);
 static_assert(kLayout10Roles[0] == RecordByte::Mark && kLayout13Roles[0] == RecordByte::Mark);
+// The bytes a level holds back lie between it and the flags.
+static_assert(kLayout13Roles[kLevelOffset + 1] == RecordByte::Data);
+
+bool isMonsterLevel(Byte level) { return level >= kLowestLevel && level <= kHighestLevel; }
 
 }  // namespace
 
@@ -54,6 +61,7 @@ UnitRecordEditor::UnitRecordEditor(MapLayout layout, LevelMode mode, EchoSink& e
     : roles_(layout == MapLayout::Layout10 ? Roles(kLayout10Roles) : Roles(kLayout13Roles)),
       dataRun_(layout == MapLayout::Layout10 ? std::span<const Byte>(kLayout10DataRuns)
                                              : std::span<const Byte>(kLayout13DataRuns)),
+      layout_(layout),
       mode_(mode),
       echo_(echo),
       observer_(observer) {}
@@ -69,40 +77,88 @@ std::size_t UnitRecordEditor::passOver(std::span<const Byte> bytes) {
     return count;
 }
 
-// Monsters have levels 1 to 4; any other level byte belongs to a unit the
-// tool leaves alone. Every monster's resulting level is echoed, changed or not.
-Byte UnitRecordEditor::applyLevelRule(Byte level) {
-    levelStep_ = 0;
-    if (level < kLowestLevel || level > kHighestLevel) {
-        return level;
+void UnitRecordEditor::beginRecord() {
+    kind_ = 0;
+    levelHeld_ = false;
+    human_ = false;
+    serverIdStep_ = 0;
+    newServerId_.reset();
+}
+
+// The level rule: one step up or down within 1 to 4. In the second game's
+// maps a monster goes onto its kind's template at the new level; where the
+// templates do not say which that is, it stays as it is rather than become
+// another monster. Every monster's resulting level is echoed.
+Byte UnitRecordEditor::moveMonster(Byte level) {
+    const bool raise = mode_ == LevelMode::Raise;
+    const Byte sought = raise ? (level < kHighestLevel ? level + 1 : level) : (level > kLowestLevel ? level - 1 : level);
+    MonsterMove move = MonsterMove::Moved;
+    Byte written = sought;
+    if (sought == level) {
+        move = MonsterMove::AtLimit;
+    } else if (layout_ == MapLayout::Layout13) {
+        const TemplateAt at = monsterTemplate(kind_, sought);
+        switch (at.answer) {
+            case TemplateAnswer::One: newServerId_ = at.id; break;
+            case TemplateAnswer::KindUnknown: serverIdStep_ = sought > level ? +1 : -1; break;
+            case TemplateAnswer::NoneOrMany:
+                move = MonsterMove::NoTemplate;
+                written = level;
+                break;
+        }
     }
-    if (mode_ == LevelMode::Raise && level < kHighestLevel) {
-        levelStep_ = +1;
-    } else if (mode_ == LevelMode::Lower && level > kLowestLevel) {
-        levelStep_ = -1;
-    }
-    const Byte result = static_cast<Byte>(level + levelStep_);
-    const std::array<char, 2> text = {static_cast<char>('0' + result), ' '};
+    const std::array<char, 2> text = {static_cast<char>('0' + written), ' '};
     echo_.echo(std::string_view(text.data(), text.size()));
-    if (observer_) observer_->level(level, result);
+    if (observer_) observer_->monster(level, written, sought, move);
+    return written;
+}
+
+// A kind the templates do not know moves by one id, as a whole 4-byte number:
+// a byte that wraps carries the step on to the next.
+Byte UnitRecordEditor::serverIdByte(Byte value) {
+    const std::size_t byteOfId = position_ - kServerIdOffset;
+    if (newServerId_) return static_cast<Byte>(*newServerId_ >> (8 * byteOfId));
+    if (serverIdStep_ == 0) return value;
+    const bool wraps = serverIdStep_ > 0 ? value == 0xFF : value == 0x00;
+    const Byte result = static_cast<Byte>(value + serverIdStep_);
+    if (!wraps) serverIdStep_ = 0;
     return result;
 }
 
-Byte UnitRecordEditor::edit(Byte value) {
-    Byte result = value;
+void UnitRecordEditor::edit(std::span<Byte> bytes, std::size_t at) {
+    Byte& value = bytes[at];
     std::size_t next = position_ + 1 == roles_.size() ? 0 : position_ + 1;
     switch (roles_[position_]) {
         case RecordByte::Data: break;
         case RecordByte::Mark:
             // A missing mark drops the record; the next byte is tried as a first mark.
-            if (value != kRecordMark) next = 0;
+            if (value != kRecordMark) {
+                next = 0;
+            } else if (position_ == kFirstMarkOffset) {
+                beginRecord();
+            }
             break;
-        case RecordByte::Level: result = applyLevelRule(value); break;
-        case RecordByte::ServerIdLow:
-            // The byte's own wrap-around: 0xFF up gives 0x00, 0x00 down gives 0xFF.
-            result = static_cast<Byte>(value + levelStep_);
+        case RecordByte::Kind: kind_ |= static_cast<MonsterKind>(value << (8 * (position_ - kKindOffset))); break;
+        case RecordByte::Level:
+            if (isMonsterLevel(value)) value = moveMonster(value);
             break;
-        case RecordByte::AngleLow: result = kAngleLowWritten; break;
+        case RecordByte::HeldLevel:
+            // Only a level the rule may change needs to wait for the flags.
+            levelHeld_ = isMonsterLevel(value);
+            break;
+        case RecordByte::Flags:
+            human_ = (value & kHumanFlag) != 0;
+            if (levelHeld_) {
+                levelHeld_ = false;
+                // A human's byte at offset 10 is a face: it keeps it.
+                Byte& level = bytes[at - kHeldBytes];
+                if (!human_) level = moveMonster(level);
+            }
+            break;
+        case RecordByte::ServerId: value = serverIdByte(value); break;
+        case RecordByte::AngleLow:
+            if (!human_) value = kAngleLowWritten;
+            break;
         case RecordByte::ClosingMark:
             if (value != kRecordMark) {
                 echo_.echo("+");
@@ -112,7 +168,6 @@ Byte UnitRecordEditor::edit(Byte value) {
             break;
     }
     position_ = next;
-    return result;
 }
 
 }  // namespace kovastep

@@ -146,6 +146,27 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
   if (Module['_kovastep_start'](mode === 'lower' ? 1 : 0, head)) {
     before = Module['_kovastep_message_count']();
     var converted = new KovastepParts();
+    var finalBytes = function (size) {
+      var start = Module['_kovastep_converted']();
+      return HEAPU8.slice(start, start + size);
+    };
+    var writeError = '';
+    // Written to the chosen folder, or kept for a download; false when the
+    // folder's file could not take them.
+    var keep = async function (made) {
+      if (!(watch && watch.write)) {
+        converted.add(made);
+        return true;
+      }
+      if (made.length === 0) return true;
+      try {
+        await watch.write(made);
+        return true;
+      } catch (error) {
+        writeError = String(error && error.name);
+        return false;
+      }
+    };
     for (var next = 0; ; next++) {
       var bytes = next < slices.length ? slices[next] : null;
       if (!bytes) {
@@ -166,18 +187,14 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
       place = Module['_kovastep_slice_buffer'](bytes.length);
       if (!place) return { tooLarge: true };
       HEAPU8.set(bytes, place);
-      Module['_kovastep_convert_block'](bytes.length);
-      var made = HEAPU8.slice(place, place + bytes.length);
+      // The bytes made final may begin with one or two the last block held
+      // back, and end short of the block by those held back now.
+      var made = finalBytes(Module['_kovastep_convert_block'](bytes.length));
       takeEcho();
-      if (watch && watch.write) {
-        try {
-          await watch.write(made);
-        } catch (error) {
-          return leave({ writeFailed: true, error: String(error && error.name) });
-        }
-      } else {
-        converted.add(made);
-      }
+      if (!(await keep(made))) return leave({ writeFailed: true, error: writeError });
+    }
+    if (!readFailed && !(await keep(finalBytes(Module['_kovastep_held_back']())))) {
+      return leave({ writeFailed: true, error: writeError });
     }
     status = Module['_kovastep_end'](readFailed);
     // Bytes that are not those chosen are no map of the player's: nothing of
@@ -230,6 +247,8 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
     written: status === 0 && Boolean(watch && watch.write),
     monsters: Module['_kovastep_monster_count'](),
     moved: Module['_kovastep_moved_count'](),
+    // Kept for want of a known template, by the level they would have gone to.
+    keptAt: levels(Module['_kovastep_kept_count']),
     levelsBefore: levels(Module['_kovastep_level_before']),
     levelsAfter: levels(Module['_kovastep_level_after']),
   };

@@ -31,11 +31,15 @@ public:
     // The page words the run's end by the message the console would print.
     void ended(MapEnd end) { message(messageFor(end)); }
     void echo(std::string_view text) override { pendingEcho += text; }
-    void level(Byte before, Byte after) override {
+    void monster(Byte before, Byte after, Byte sought, MonsterMove move) override {
         ++monsters;
-        if (before != after) ++moved;
-        if (before >= 1 && before <= kLevels) ++levelsBefore[before - 1];
-        if (after >= 1 && after <= kLevels) ++levelsAfter[after - 1];
+        switch (move) {
+            case MonsterMove::Moved: ++moved; break;
+            case MonsterMove::AtLimit: break;
+            case MonsterMove::NoTemplate: ++keptAt[sought - 1]; break;
+        }
+        ++levelsBefore[before - 1];
+        ++levelsAfter[after - 1];
     }
     // The page shows the echo's "+" itself.
     void closingMarkMissing() override {}
@@ -46,15 +50,20 @@ public:
     double moved = 0;
     double levelsBefore[kLevels] = {};
     double levelsAfter[kLevels] = {};
+    // Monsters kept for want of a known template, by the level sought.
+    double keptAt[kLevels] = {};
 };
 
 // A converted name handed out to the page.
 std::string givenName;
 
-// The block the page copies each slice of the file into, and the run over
-// them: the map itself never needs to be in this module's memory whole.
+// The block the page copies each slice of the file into, after the pass's
+// room, and the run over them: the map itself never needs to be in this
+// module's memory whole. `converted` is where the bytes the last call made
+// final begin.
 std::unique_ptr<Byte[]> block;
 std::size_t blockSize = 0;
+const Byte* converted = nullptr;
 RunRecord record;
 std::optional<ConversionPass> pass;
 
@@ -72,10 +81,10 @@ extern "C" {
 Byte* kovastep_slice_buffer(std::size_t size) {
     if (blockSize < size || !block) {
         // One byte at least, so that an empty file has a place too.
-        block.reset(new (std::nothrow) Byte[std::max<std::size_t>(size, 1)]);
+        block.reset(new (std::nothrow) Byte[kPassRoom + std::max<std::size_t>(size, 1)]);
         blockSize = block ? size : 0;
     }
-    return block.get();
+    return block ? block.get() + kPassRoom : nullptr;
 }
 
 // A new run on the file's first `size` bytes (40, or the whole file when it
@@ -85,7 +94,7 @@ Byte* kovastep_slice_buffer(std::size_t size) {
 int kovastep_start(int mode, std::size_t size) {
     record = RunRecord();
     pass.reset();
-    SpanSource head(std::span<const Byte>(block.get(), size));
+    SpanSource head(std::span<const Byte>(block.get() + kPassRoom, size));
     const MapStart start = startMapConversion(head, record);
     if (!start.header) {
         record.ended(start.failure);
@@ -95,10 +104,28 @@ int kovastep_start(int mode, std::size_t size) {
     return 1;
 }
 
-// Converts the next `size` bytes of the file, in the block, in place.
-void kovastep_convert_block(std::size_t size) {
-    if (pass) pass->convert(std::span(block.get(), size));
+// Converts the next `size` bytes of the file, in the block, in place, and
+// returns how many bytes are now final: they begin at kovastep_converted()
+// and may start a byte or two before the block, with bytes the last call held
+// back, a level byte that waited for its record's flags.
+std::size_t kovastep_convert_block(std::size_t size) {
+    if (!pass) return 0;
+    const std::span<const Byte> made = pass->convert(std::span(block.get(), kPassRoom + size));
+    converted = made.data();
+    return made.size();
 }
+
+// After the last block: the bytes still held back, as read, put at
+// kovastep_converted(); returns how many.
+std::size_t kovastep_held_back() {
+    if (!pass) return 0;
+    const std::span<const Byte> held = pass->heldBack();
+    std::copy(held.begin(), held.end(), block.get());
+    converted = block.get();
+    return held.size();
+}
+
+const Byte* kovastep_converted() { return converted; }
 
 // Ends the run once every block is fed (`readFailed` 0) or when the browser
 // could not read a slice (1); returns the exit status.
@@ -125,6 +152,9 @@ void kovastep_echo_taken() { record.pendingEcho.clear(); }
 
 double kovastep_monster_count() { return record.monsters; }
 double kovastep_moved_count() { return record.moved; }
+// Monsters kept as they were since their kind has no one known template at
+// `level`, the level they would have gone to (1 to 4).
+double kovastep_kept_count(int level) { return level >= 1 && level <= 4 ? record.keptAt[level - 1] : 0; }
 // Monsters at a level (1 to 4) before and after the run.
 double kovastep_level_before(int level) { return level >= 1 && level <= 4 ? record.levelsBefore[level - 1] : 0; }
 double kovastep_level_after(int level) { return level >= 1 && level <= 4 ? record.levelsAfter[level - 1] : 0; }

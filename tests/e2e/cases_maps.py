@@ -65,3 +65,17 @@ def unusual_records(h):
     # A missing closing mark prints "+" right after that record's level.
     converted_run(h, "unusual.alm", "up.alm", "+", "unusual.raised.alm", b"3 +4 2 +")
     converted_run(h, "unusual.alm", "down.alm", "-", "unusual.lowered.alm", b"1 +3 1 +")
+
+
+@case
+def templates_decide(h):
+    # Humans and NPCs keep every byte; a monster goes onto its kind's
+    # template at the new level, or is kept where none or several are known
+    # there; a kind the templates do not know moves its id by one, carried.
+    converted_run(h, "kinds.alm", "up.alm", "+", "kinds.raised.alm",
+                  b"2 3 4 4 2 4 4 2 2 2 1 1 1 2 3 2 3 2 3 4 3 2 ")
+    converted_run(h, "kinds.alm", "down.alm", "-", "kinds.lowered.alm",
+                  b"1 1 2 3 1 2 2 1 1 1 1 1 1 2 3 2 3 2 1 2 1 1 ")
+    # The map ends between a human's face and its flags: the face stays.
+    converted_run(h, "cut.alm", "cut-up.alm", "+", "cut.raised.alm", b"2 3 ")
+    converted_run(h, "cut.alm", "cut-down.alm", "-", "cut.lowered.alm", b"1 1 ")

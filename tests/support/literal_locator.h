@@ -2,7 +2,7 @@
 // against: after every byte, the last 20 bytes are compared field by field
 // with a header of the wanted section number. A header counts only when none
 // of its bytes belongs to the header counted before it; the number goes up
-// on the byte after a header.
+// on the byte after a header. The window opens once.
 #pragma once
 
 #include <algorithm>
@@ -24,7 +24,9 @@ public:
     explicit LiteralLocator(const MapHeader& header) : header_(header) {}
 
 
+    // Once the header of section 7 has closed the window, nothing is counted.
     void feed(Byte value) {
+        if (wanted_ > kAfterUnits) return;
         if (incrementPending_) {
             incrementPending_ = false;
             ++wanted_;

@@ -1,9 +1,12 @@
 #include "map_fixture.h"
 
+#include "literal_templates.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace kovastep::fixture {
@@ -47,13 +50,28 @@ constexpr std::size_t kLayout10RecordBytes = 70;
 
 }  // namespace
 
+namespace {
+
+bool isHuman(const Unit& unit, MapLayout layout) { return layout == MapLayout::Layout13 && (unit.flags & 0x10) != 0; }
+
+}  // namespace
+
 Unit converted(const Unit& unit, MapLayout layout, LevelMode mode) {
     Unit out = unit;
+    if (isHuman(unit, layout)) return out;
     if (layout == MapLayout::Layout13) out.fixed = 0x0A;
     if (!isMonster(unit.level)) return out;
     const int step = mode == LevelMode::Raise ? (unit.level < 4 ? 1 : 0) : (unit.level > 1 ? -1 : 0);
-    out.level = static_cast<Byte>(unit.level + step);
-    if (layout == MapLayout::Layout13) out.serverIdLow = static_cast<Byte>(unit.serverIdLow + step);
+    if (step == 0) return out;
+    const Byte next = static_cast<Byte>(unit.level + step);
+    if (layout == MapLayout::Layout13 && testing::literalTemplates().knows(unit.type)) {
+        const std::vector<std::uint32_t> ids = testing::literalTemplates().at(unit.type, next);
+        if (ids.size() != 1) return out;  // kept: no one template known at that level
+        out.serverId = ids[0];
+    } else if (layout == MapLayout::Layout13) {
+        out.serverId = unit.serverId + static_cast<std::uint32_t>(step);
+    }
+    out.level = next;
     return out;
 }
 
@@ -66,7 +84,7 @@ std::vector<Unit> convertedUnits(const std::vector<Unit>& units, MapLayout layou
 std::string echoFor(MapLayout layout, const std::vector<Unit>& units, LevelMode mode) {
     std::string echo;
     for (const Unit& unit : units) {
-        if (isMonster(unit.level)) {
+        if (isMonster(unit.level) && !isHuman(unit, layout)) {
             echo += std::to_string(converted(unit, layout, mode).level);
             echo += ' ';
         }
@@ -86,9 +104,9 @@ Bytes unitRecords(MapLayout layout, const std::vector<Unit>& units) {
         put16(out, unit.type);
         put16(out, unit.level);
         if (layout == MapLayout::Layout13) {
-            put32(out, 0x00000001);                            // flags
+            put32(out, unit.flags);                            // flags
             put32(out, 0x00000000);                            // more flags
-            put32(out, 0x0200u | unit.serverIdLow);                 // server id
+            put32(out, unit.serverId);                         // server id
             put32(out, 0x00000003);                            // player
             put32(out, 0x00000000);                            // sack
             put32(out, unit.fixed);                            // angle
@@ -98,7 +116,7 @@ Bytes unitRecords(MapLayout layout, const std::vector<Unit>& units) {
             put32(out, 0x00000000);                            // group
         } else {
             put32(out, 0x00000000);                            // flags
-            put32(out, isMonster(unit.level) ? 0u : unit.serverIdLow);  // server id: 0 for monsters
+            put32(out, isMonster(unit.level) ? 0u : unit.serverId & 0xFFu);  // server id: 0 for monsters
             put32(out, unit.fraction);
             put32(out, unit.sack);
             put32(out, unit.viewAngle);
@@ -356,16 +374,33 @@ std::vector<Unit> sampleUnits(MapLayout layout) {
     auto add = [&](Byte level, Byte serverIdLow) {
         Unit unit;
         unit.level = level;
-        unit.serverIdLow = serverIdLow;
+        unit.serverId = serverIdLow;
         unit.x = x++;
         unit.y = static_cast<Byte>(0x40 - x);
         units.push_back(unit);
     };
-    // Monsters of every level, among human units and NPCs (level 0 and 5 to 7).
+    // Monsters of every level, among human units and NPCs (faces 0 and 5 to 7).
     add(1, 0x5C); add(2, 0x5D); add(0, 0x10); add(3, 0x5E); add(4, 0x5F);
     add(4, 0x5F); add(5, 0x20); add(1, 0x00); add(2, 0xFF); add(6, 0x30);
     add(3, 0x7A); add(7, 0x40); add(4, 0x81);
     if (layout == MapLayout::Layout13) {
+        // As the map editor writes them: each monster's type, level and
+        // template agree; humans carry their flag and a human template.
+        struct Shape {
+            std::uint16_t type;
+            std::uint32_t serverId;
+            Byte flags;
+        };
+        constexpr Shape kShapes[] = {{64, 600, 0},    {79, 605, 0},     {14, 2101, 0x10}, {70, 626, 0},
+                                     {64, 603, 0},    {76, 647, 0},     {3, 1004, 0x14},  {103, 703, 0},
+                                     {80, 609, 0},    {7, 2105, 0x10},  {73, 634, 0},     {20, 2153, 0x14},
+                                     {81, 656, 0}};
+        static_assert(std::size(kShapes) == 13);
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            units[i].type = kShapes[i].type;
+            units[i].serverId = kShapes[i].serverId;
+            units[i].flags = kShapes[i].flags;
+        }
         units[4].fixed = 0x00;
         units[9].fixed = 0x0C;
     } else {
@@ -376,6 +411,46 @@ std::vector<Unit> sampleUnits(MapLayout layout) {
             units[i].viewAngle = static_cast<Byte>((i * 5) % 16);
         }
         units[3].sack = 1;
+    }
+    return units;
+}
+
+std::vector<Unit> templateUnits() {
+    struct Shape {
+        std::uint16_t type;
+        Byte level;
+        std::uint32_t serverId;
+        Byte flags = 0;
+    };
+    constexpr Shape kShapes[] = {
+        // Human units and NPCs: faces 0 to 4, as the game's human templates.
+        {14, 2, 2101, 0x10}, {1, 1, 2105, 0x10}, {7, 0, 2105, 0x14}, {20, 3, 2153, 0x10}, {3, 4, 1004, 0x14},
+        {24, 1, 2102, 0x10},
+        // Kinds whose four levels are four ids in a row, the one not seen
+        // between them.
+        {64, 1, 600}, {64, 2, 601}, {64, 3, 602}, {64, 4, 603}, {69, 1, 628}, {71, 3, 650}, {106, 3, 717},
+        // Kinds with one template at a level, and none at the next.
+        {85, 1, 660}, {85, 2, 815}, {98, 2, 819}, {26, 1, 999}, {82, 1, 657},
+        // Several templates at one level.
+        {99, 1, 692}, {99, 2, 700}, {99, 3, 696}, {100, 2, 682}, {100, 3, 689},
+        // Seen only at level 5.
+        {108, 2, 2378},
+        // Kinds the table does not know, their ids about to carry.
+        {0x0311, 2, 0x02FF}, {0x0311, 3, 0x0300}, {0x0312, 2, 0x0001FFFF}, {0x0312, 1, 0x00010000},
+        // A monster's level 5 template, and no level at all.
+        {64, 5, 801}, {64, 0, 600},
+    };
+    std::vector<Unit> units;
+    Byte x = 0x08;
+    for (const Shape& shape : kShapes) {
+        Unit unit;
+        unit.type = shape.type;
+        unit.level = shape.level;
+        unit.serverId = shape.serverId;
+        unit.flags = shape.flags;
+        unit.fixed = static_cast<Byte>(x % 13);
+        unit.x = x++;
+        units.push_back(unit);
     }
     return units;
 }

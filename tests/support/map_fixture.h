@@ -18,12 +18,13 @@ using Bytes = std::vector<Byte>;
 
 // One unit of the units section.
 struct Unit {
-    Byte level = 4;
-    Byte serverIdLow = 0x5C;          // layout 13: low byte of the server id, moves with the level;
-                                 // layout 10: the server id of a unit that is no monster
+    Byte level = 4;              // a monster's level; a face where flags mark a human
+    std::uint32_t serverId = 0x025C;  // layout 13: the game's template, moves with the level;
+                                      // layout 10: its low byte is the server id of a unit that is no monster
+    Byte flags = 0;              // layout 13: 0x10 marks a human unit or an NPC (0x10 and 0x14 seen)
     Byte fixed = 0x05;           // layout 13: low byte of the angle
     bool closingMark = true;     // layout 13: offset 42 holds 0x80
-    std::uint16_t type = 0x0311;
+    std::uint16_t type = 0x0311; // layout 13: the kind, for a monster
     Byte x = 0x20;
     Byte y = 0x30;
     Byte fraction = 2;           // layout 10: 1 to 16
@@ -85,6 +86,12 @@ Bytes build(const MapBlueprint& blueprint);
 
 // The first 40 bytes of a typical map: file header and the header of section 0.
 Bytes fileHeader(MapLayout layout, const MapStamp& stamp);
+
+// Units shaped like those of real maps of the second game, for what the
+// game's templates decide: human units and NPCs with faces 0 to 4, kinds of
+// the templates table at each level (in a row, one template, several),
+// kinds the table does not know, server ids ending in 0xFF and 0x00.
+std::vector<Unit> templateUnits();
 
 // The monsters and other units of the shipped sample maps.
 std::vector<Unit> sampleUnits(MapLayout layout);

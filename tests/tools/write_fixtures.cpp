@@ -1,7 +1,9 @@
 // Writes the maps of the end-to-end tests into a folder: the sample maps and
 // what the tool must make of them under "+" and "-", a map without a units
-// section, a map of real size, and a crowded map whose level echo is longer
-// than a pipe holds. `kovastep_fixtures DIR`.
+// section, a map of real size, a crowded map whose level echo is longer than
+// a pipe holds, a map of the units the game's templates decide on, and one
+// that ends inside a human's record. `kovastep_fixtures DIR`.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -34,7 +36,7 @@ std::vector<Unit> manyUnits(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         Unit unit;
         unit.level = static_cast<Byte>(i % 9 < 7 ? 1 + i % 4 : 0);
-        unit.serverIdLow = static_cast<Byte>(0x40 + i);
+        unit.serverId = 0x0200u | static_cast<Byte>(0x40 + i);
         unit.x = static_cast<Byte>(i);
         units.push_back(unit);
     }
@@ -50,11 +52,50 @@ std::vector<Unit> unusualUnits() {
     units[1].level = 0;
     units[1].fixed = 0x00;
     units[2].level = 4;
-    units[2].serverIdLow = 0xFF;
+    units[2].serverId = 0x0200u | 0xFF;
     units[3].level = 1;
     units[3].closingMark = false;
-    units[3].serverIdLow = 0x00;
+    units[3].serverId = 0x0200u | 0x00;
     return units;
+}
+
+// The units of templateUnits(), in a map whose stamp holds 0x80 and 0x14.
+Bytes kindsMap(const std::vector<Unit>& units) {
+    return build(typicalMap(MapLayout::Layout13, MapStamp{0x32, 0x00, 0x10, 0x14}, units, 2304));
+}
+
+// A map that ends inside a human's record, after its face and before its
+// flags: the face stays as it is.
+Bytes endsInHuman(const std::vector<Unit>& units) {
+    std::vector<Unit> all = units;
+    Unit human;
+    human.type = 14;
+    human.level = 2;
+    human.serverId = 2101;
+    human.flags = 0x10;
+    all.push_back(human);
+    Bytes map = build(typicalMap(MapLayout::Layout13, MapStamp{0, 0, 0, 0}, all, 2304));
+    const Bytes records = unitRecords(MapLayout::Layout13, all);
+    const Bytes last = unitRecords(MapLayout::Layout13, {human});
+    const auto at = std::search(map.begin(), map.end(), records.begin(), records.end());
+    if (at == map.end()) std::abort();
+    map.erase(at + static_cast<std::ptrdiff_t>(records.size() - last.size() + 11), map.end());
+    return map;
+}
+
+// kinds.alm and cut.alm, with what the tool must make of them each way.
+bool writeTemplateMaps(const std::string& dir) {
+    const std::vector<Unit> units = templateUnits();
+    const std::vector<Unit> few(units.begin(), units.begin() + 8);
+    if (!writeFile(dir + "/kinds.alm", kindsMap(units)) || !writeFile(dir + "/cut.alm", endsInHuman(few))) return false;
+    for (LevelMode mode : {LevelMode::Raise, LevelMode::Lower}) {
+        const std::string suffix = mode == LevelMode::Raise ? ".raised.alm" : ".lowered.alm";
+        if (!writeFile(dir + "/kinds" + suffix, kindsMap(convertedUnits(units, MapLayout::Layout13, mode))) ||
+            !writeFile(dir + "/cut" + suffix, endsInHuman(convertedUnits(few, MapLayout::Layout13, mode)))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -87,7 +128,7 @@ int main(int argc, char* argv[]) {
         writeWithConversions(dir, "crowded", MapLayout::Layout13, MapStamp{0x02, 0, 0, 0}, manyUnits(60000), 2304,
                              {LevelMode::Raise}) &&
         writeWithConversions(dir, "unusual", MapLayout::Layout13, MapStamp{0x15, 0x00, 0x3E, 0x80}, unusualUnits(), 2304) &&
-        writeFile(dir + "/nounits.alm", build(noUnits));
+        writeTemplateMaps(dir) && writeFile(dir + "/nounits.alm", build(noUnits));
     if (!ok) {
         std::fprintf(stderr, "kovastep_fixtures: can not write into %s\n", dir.c_str());
         return 1;

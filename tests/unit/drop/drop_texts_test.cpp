@@ -66,6 +66,22 @@ INSTANTIATE_TEST_SUITE_P(
          "    2 unit records cut short (no closing mark)\n",
          "  castle.alm -> castle1.alm: 3 монстра на уровень выше,\n"
          "    2 записи юнитов без завершающей метки\n"},
+        {"KeptForWantOfATemplate", MapFate::Converted, kUp, {3, 0, 0, {0, 0, 2, 0}}, UnfinishedFile::None,
+         "  castle.alm -> castle1.alm: 3 monsters one level up,\n"
+         "    2 kept: no level 3 known for their kind\n",
+         "  castle.alm -> castle1.alm: 3 монстра на уровень выше,\n"
+         "    2 оставлены как были: для их вида неизвестен уровень 3\n"},
+        {"KeptAtSeveralLevels", MapFate::Converted, kDown, {0, 4, 1, {1, 0, 2, 0}}, UnfinishedFile::None,
+         "  castle.alm -> castle1.alm: 4 already at level 1,\n"
+         "    3 kept: no level 1 or 3 known for their kind,\n"
+         "    1 unit record cut short (no closing mark)\n",
+         "  castle.alm -> castle1.alm: 4 уже на 1-м уровне,\n"
+         "    3 оставлены как были: для их вида неизвестны уровни 1 и 3,\n"
+         "    1 запись юнита без завершающей метки\n"},
+        {"OneKept", MapFate::Converted, kUp, {0, 0, 0, {0, 1, 0, 0}}, UnfinishedFile::None,
+         "  castle.alm -> castle1.alm: 1 kept: no level 2 known for its kind\n",
+         "  castle.alm -> castle1.alm:\n"
+         "    1 оставлен как был: для его вида неизвестен уровень 2\n"},
         {"CopiedUnchanged", MapFate::CopiedUnchanged, kUp, {}, UnfinishedFile::None,
          "  castle.alm -> castle1.alm: no units section found, copied unchanged\n",
          "  castle.alm -> castle1.alm: секция юнитов не найдена,\n    скопирована без изменений\n"},

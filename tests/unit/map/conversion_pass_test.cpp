@@ -38,10 +38,10 @@ Converted runPass(const Bytes& input, const MapHeader& header, LevelMode mode, P
 Converted referencePass(const Bytes& input, const MapHeader& header, LevelMode mode) {
     testing::LiteralLocator locator(header);
     testing::LiteralRecords records(header.layout, mode);
-    Bytes out;
+    Bytes out = input;
     for (std::size_t i = 0; i < input.size(); ++i) {
         locator.feed(input[i]);
-        out.push_back(locator.unitsWindowOpen() ? records.take(input[i], i).out : input[i]);
+        if (locator.unitsWindowOpen()) records.take(out, i);
     }
     return {{PassOutcome::Completed, locator.unitsSectionFound()}, out, records.echo()};
 }
@@ -217,8 +217,14 @@ TEST(ConversionPass, LongUnitsSectionsMatchByteByByteRules) {
                 case 0: case 1: case 2: {
                     std::vector<fixture::Unit> units(1 + random() % 60);
                     for (fixture::Unit& unit : units) {
+                        // Kinds of every sort the templates table has, one it does
+                        // not know; monsters, humans and NPCs.
+                        constexpr std::uint16_t kKinds[] = {64, 69, 85, 26, 99, 100, 108, 0x0311};
+                        constexpr Byte kFlags[] = {0x00, 0x00, 0x00, 0x10, 0x14, 0x80};
+                        unit.type = kKinds[random() % std::size(kKinds)];
+                        unit.flags = kFlags[random() % std::size(kFlags)];
                         unit.level = static_cast<Byte>(random() % 8);
-                        unit.serverIdLow = static_cast<Byte>(random());
+                        unit.serverId = random() % 4 ? 0x0200u | static_cast<Byte>(random()) : static_cast<std::uint32_t>(random());
                         unit.fixed = static_cast<Byte>(random() % 13);
                         unit.closingMark = random() % 8 != 0;
                         unit.x = static_cast<Byte>(random() % 16);  // 7 puts a header start right after a mark
@@ -263,7 +269,9 @@ std::vector<fixture::Unit> unitsOfEveryLevel(std::size_t count) {
     std::vector<fixture::Unit> units(count);
     for (std::size_t i = 0; i < count; ++i) {
         units[i].level = static_cast<Byte>(1 + i % 4);
-        units[i].serverIdLow = static_cast<Byte>(0xFE + i);
+        units[i].serverId = 0x0200u | static_cast<Byte>(0xFE + i);
+        units[i].type = i % 3 ? 64 : 0x0311;
+        units[i].flags = i % 7 == 3 ? 0x10 : 0x00;
         units[i].fixed = static_cast<Byte>(i % 3 ? 0x0A : 0);
         units[i].closingMark = i % 5 != 4;
         units[i].x = i % 2 ? 0x07 : 0x80;

@@ -135,7 +135,7 @@ Bytes unitOfFractionSeven() {
 Bytes unitSpellingSectionSeven() {
     fixture::Unit unit;
     unit.level = 0;
-    unit.serverIdLow = 0x14;
+    unit.serverId = 0x0200u | 0x14;
     unit.sack = 7;
     unit.viewAngle = 0;
     return fixture::unitRecords(MapLayout::Layout10, {unit});
@@ -212,17 +212,33 @@ TEST(SectionLocator, EveryFixedByteOfAHeaderCounts) {
     }
 }
 
-TEST(SectionLocator, WantedNumberWrapsAfterTwoHundredFiftyHeaders) {
+// Headers numbered 6 to 255 and then 0 to 7 again: once the header of
+// section 7 has closed the window, none of the others opens it, fed byte by
+// byte or passed over.
+TEST(SectionLocator, TheWindowOpensOnce) {
     Bytes bytes;
-    for (int number = 6; number <= 255; ++number) {
+    std::vector<std::size_t> openedAt;
+    for (int number = 6; number <= 255 + 8; ++number) {
         const Bytes header = header13(kStamp, static_cast<Byte>(number), 0);
         bytes.insert(bytes.end(), header.begin(), header.end());
+        bytes.push_back(0x11);
     }
-    bytes.push_back(0);
-    SectionLocator locator(MapHeader{MapLayout::Layout13, kStamp});
-    for (Byte b : bytes) locator.feed(b);
-    EXPECT_EQ(locator.wantedSection(), 0);
-    EXPECT_FALSE(locator.unitsSectionFound());
+    SectionLocator fed(MapHeader{MapLayout::Layout13, kStamp});
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const bool wasOpen = fed.unitsWindowOpen();
+        fed.feed(bytes[i]);
+        if (fed.unitsWindowOpen() && !wasOpen) openedAt.push_back(i);
+    }
+    EXPECT_EQ(openedAt, std::vector<std::size_t>{20});
+    EXPECT_FALSE(fed.unitsWindowOpen());
+    EXPECT_TRUE(fed.unitsSectionFound());
+
+    SectionLocator passed(MapHeader{MapLayout::Layout13, kStamp});
+    for (std::size_t i = 0; i < 2 * 21; ++i) passed.feed(bytes[i]);
+    EXPECT_FALSE(passed.unitsWindowOpen());
+    EXPECT_EQ(passed.passOver(std::span(bytes).subspan(2 * 21)), bytes.size() - 2 * 21);
+    EXPECT_FALSE(passed.unitsWindowOpen());
+    EXPECT_TRUE(passed.unitsSectionFound());
 }
 
 // The pass takes bytes up to the first place that holds the first fixed byte
