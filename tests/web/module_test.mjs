@@ -15,6 +15,8 @@ const EXPECTED = {
   large: ['Converting', 'Done'],
   crowded: ['Converting', 'Done'],
   unusual: ['Converting', 'Done'],
+  kinds: ['Converting', 'Done'],
+  cut: ['Converting', 'Done'],
   nounits: ['Converting', 'NoChanges'],
   sample_shallow: ['Converting', 'Done'],
   sample_cross: ['Converting', 'Done'],
@@ -79,9 +81,23 @@ assert.equal(web.echoSize, echo.length, 'the echo\'s size');
 assert.equal(web.echoHead, echo.slice(0, 4096), 'the start of the echo kept as text');
 assert.equal(web.closingMarkMissing, echo.includes('+'), 'a "+" in the echo is noted');
 
+// Monsters kept for want of a known template, by the level they would have
+// gone to: counted by hand from the table of the game's templates. No other
+// map has any.
+// There the echo cannot tell the levels before, nor which moved: those are
+// counted by hand too.
+const KEPT = {
+  kinds: {
+    raise: { keptAt: [0, 3, 5, 2], moved: 11 },
+    lower: { keptAt: [3, 2, 0, 0], moved: 10 },
+    levelsBefore: [7, 8, 6, 1],
+  },
+};
+assert.deepEqual(web.keptAt, KEPT[map] ? KEPT[map][mode].keptAt : [0, 0, 0, 0], 'monsters kept, by the level sought');
+
 // Each monster's level before and after, from the Linux program's echo in
 // both modes: raised, a level below 4 was one lower; at 4 it was the lowered
-// level's one higher.
+// level's one higher. Where monsters were kept, the echo does not tell.
 const levelsOf = (text) => text.replaceAll('+', '').trim().split(/\s+/).filter(Boolean).map(Number);
 const echoOf = (run) => {
   const shown = run.transcript.toString('latin1');
@@ -96,7 +112,8 @@ const before = raised.map((level, i) => (level < 4 ? level - 1 : lowered[i] + 1)
 const after = mode === 'raise' ? raised : lowered;
 const count = (levels) => [1, 2, 3, 4].map((level) => levels.filter((l) => l === level).length);
 assert.equal(web.monsters, after.length, 'monsters');
-assert.deepEqual(web.levelsBefore, count(before), 'monsters at each level before');
 assert.deepEqual(web.levelsAfter, count(after), 'monsters at each level after');
-assert.equal(web.moved, before.filter((level, i) => level !== after[i]).length, 'monsters moved');
+assert.deepEqual(web.levelsBefore, KEPT[map] ? KEPT[map].levelsBefore : count(before), 'monsters at each level before');
+assert.equal(web.moved, KEPT[map] ? KEPT[map][mode].moved : before.filter((level, i) => level !== after[i]).length,
+  'monsters moved');
 console.log(`${map} ${mode}: ${web.messages.map((m) => m.id).join(' ')}, ${web.monsters} monsters`);

@@ -58,6 +58,10 @@ const FILES = [
     title: 'shallow (2).alm' },
   // No monster at level 4: raised, the page says nothing of those at the top.
   { map: 'shallow.lowered', folder: 'a', name: 'lowered.alm', kind: 'converted', save: 'lowered1.alm' },
+  // Monsters kept as their kind has no known template at the next level:
+  // how many, by that level.
+  { map: 'kinds', folder: 'a', name: 'kinds.alm', kind: 'converted', save: 'kinds1.alm',
+    kept: { raise: [[3, 2], [5, 3], [2, 4]], lower: [[3, 1], [2, 2]] } },
   { map: 'nounits', folder: 'a', name: 'nounits.alm', kind: 'unchanged', save: 'nounits1.alm' },
   { map: 'empty', folder: 'a', name: 'empty.alm', kind: 'failed' },
   { map: 'text', folder: 'a', name: 'notes.alm', kind: 'failed' },
@@ -345,7 +349,8 @@ async function convertAndCheck(browser, page, options, kovastep, given, mode, la
         assert.equal(result.echo, echo, `${mode} ${file.name}: level echo`);
       }
       const change = await expectedChange(kovastep, path.join(given, file.folder, file.name), mode);
-      const moved = change.levels - change.stayed;
+      const kept = file.kept ? file.kept[mode] : [];
+      const moved = change.levels - change.stayed - kept.reduce((sum, [count]) => sum + count, 0);
       const word = mode === 'raise' ? 'raised' : 'lowered';
       const n = (count) => count.toLocaleString(language === 'ru' ? 'ru-RU' : 'en-US');
       // The second sentence only where a monster was at the end of the range.
@@ -354,11 +359,21 @@ async function convertAndCheck(browser, page, options, kovastep, given, mode, la
           ? ` ${n(change.stayed)} ${change.stayed === 1 ? 'was' : 'were'} already at level\u00a0${change.end}.`
           : ` ${n(change.stayed)}\u00a0${russian(change.stayed, ['монстр уже был', 'монстра уже были', 'монстров уже были'])}`
             + ` на ${change.end}\u2011м\u00a0уровне.`;
+      // Then the monsters kept, a sentence a level sought, and what to do.
+      const keptText = kept.map(([count, level]) => (language === 'en'
+        ? ` ${n(count)} ${count === 1 ? 'was kept as it was' : 'were kept as they were'}: no level\u00a0${level} is known for`
+          + ` ${count === 1 ? 'its' : 'their'} kind.`
+        : ` ${n(count)}\u00a0${russian(count, ['монстр оставлен как был', 'монстра оставлены как были', 'монстров оставлены как были'])}:`
+          + ` для ${count === 1 ? 'его' : 'их'} вида неизвестен уровень\u00a0${level}.`)).join('')
+        + (kept.length === 0 ? ''
+          : language === 'en'
+            ? ' To move a kept monster, change its level in the map editor: the editor picks the right monster for that level.'
+            : ' Чтобы изменить оставленного монстра, поменяйте его уровень в редакторе карт: редактор сам подберёт нужного монстра этого уровня.');
       const verb = mode === 'raise' ? ['Повышен', 'Повышены', 'Повышено'] : ['Понижен', 'Понижены', 'Понижено'];
       const line = change.levels === 0 ? null
         : language === 'en'
-          ? `${n(moved)}\u00a0monster${moved === 1 ? '' : 's'} ${word}.${stayed}`
-          : `${russian(moved, verb)} ${n(moved)}\u00a0${russian(moved, ['монстр', 'монстра', 'монстров'])}.${stayed}`;
+          ? `${n(moved)}\u00a0monster${moved === 1 ? '' : 's'} ${word}.${stayed}${keptText}`
+          : `${russian(moved, verb)} ${n(moved)}\u00a0${russian(moved, ['монстр', 'монстра', 'монстров'])}.${stayed}${keptText}`;
       if (line) assert.equal(result.change, line, `${mode} ${file.name}: how many monsters changed`);
     }
     if (file.save) {

@@ -57,17 +57,24 @@ function judge(outcome) {
   return { kind: last === 'Done' ? 'converted' : 'unchanged', verdict: last };
 }
 
-// How many monsters moved; and how many were at the end of the range
-// already, where there were any.
+// How many monsters moved; how many were at the end of the range already,
+// and how many were kept since their kind has no known monster at the level
+// sought, where there were any, with what to do about those.
 function change(outcome, mode) {
   if (outcome.monsters === 0) return say(element('p', 'change'), 'noMonsters');
-  var moved = outcome.moved, stayed = outcome.monsters - moved;
+  var kept = outcome.keptAt.reduce(function (sum, count) { return sum + count; }, 0);
+  var moved = outcome.moved, stayed = outcome.monsters - moved - kept;
   var line = element('p', 'change');
-  line.appendChild(say(element('span'), mode === 'raise' ? 'raised' : 'lowered', [moved]));
-  if (stayed > 0) {
-    line.appendChild(document.createTextNode(' '));
-    line.appendChild(say(element('span'), mode === 'raise' ? 'atTop' : 'atBottom', [stayed]));
-  }
+  var add = function (key, args) {
+    if (line.childNodes.length > 0) line.appendChild(document.createTextNode(' '));
+    line.appendChild(say(element('span'), key, args));
+  };
+  add(mode === 'raise' ? 'raised' : 'lowered', [moved]);
+  if (stayed > 0) add(mode === 'raise' ? 'atTop' : 'atBottom', [stayed]);
+  outcome.keptAt.forEach(function (count, at) {
+    if (count > 0) add('kept', [count, at + 1]);
+  });
+  if (kept > 0) add('keptHint');
   return line;
 }
 
