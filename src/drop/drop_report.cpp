@@ -84,7 +84,7 @@ bool isNamedAgain(const DroppedMap& map) {
 std::string summaryText(const std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage language) {
     std::size_t converted = 0, counted = 0, notStarted = 0;
     std::wstring lastBegun;
-    bool programFiles = false, notWritable = false, inUse = false, diskFull = false;
+    bool programFiles = false, notWritable = false, inUse = false, diskFull = false, kept = false;
     for (const DroppedMap& map : maps) {
         if (map.leftOut == LeftOut::EarlierResult) continue;
         ++counted;
@@ -98,6 +98,8 @@ std::string summaryText(const std::vector<DroppedMap>& maps, LevelMode mode, Dro
         notWritable = notWritable || map.fate == MapFate::FolderNotWritable;
         inUse = inUse || map.fate == MapFate::MapInUse;
         diskFull = diskFull || map.fate == MapFate::DiskFull;
+        kept = kept || std::any_of(map.monsters.keptAt.begin(), map.monsters.keptAt.end(),
+                                   [](std::uint64_t count) { return count > 0; });
     }
     std::string text = "\n";
     text.append(convertedCount(converted, counted, language));
@@ -119,6 +121,7 @@ std::string summaryText(const std::vector<DroppedMap>& maps, LevelMode mode, Dro
     advice(notWritable, DropText::NotWritableAdvice);
     advice(inUse, DropText::InUseAdvice);
     advice(diskFull, DropText::DiskFullAdvice);
+    advice(kept, DropText::KeptAdvice);
     return text;
 }
 

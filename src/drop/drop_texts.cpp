@@ -251,6 +251,13 @@ std::string_view dropText(DropText text, DropLanguage language) {
                              "перетащите их оттуда.\n"
                            : "Free some space on the disk, or copy the maps to another disk and drop\n"
                              "them from there.\n";
+        case DropText::KeptAdvice:
+            return russian ? "Монстры, оставленные как были, не изменены: для их вида неизвестен\n"
+                             "монстр нужного уровня. Чтобы изменить такого монстра, поменяйте его\n"
+                             "уровень в редакторе карт: редактор сам подберёт нужного монстра.\n"
+                           : "The monsters kept as they were are unchanged: no monster of their kind\n"
+                             "is known at the level they would go to. To change one, set its level in\n"
+                             "the map editor: the editor picks the right monster for that level.\n";
         case DropText::PressEnter:
             return russian ? "Нажмите Enter, чтобы закрыть это окно." : "Press Enter to close this window.";
     }

@@ -40,6 +40,7 @@ enum class DropText {
     NotWritableAdvice,
     InUseAdvice,
     DiskFullAdvice,
+    KeptAdvice,  // monsters kept for want of a known template
     PressEnter,  // no line end
 };
 

@@ -86,7 +86,7 @@ TEST_P(DroppedMapsScreenTest, ListsAsksUntilAnsweredConvertsAndSaysWhatBecameOfE
     host.contents[L"C:\\MAPS\\NOTES"] = Bytes(100, 0x20);
     host.results[L"C:\\maps\\notes"] = failed(MapEnd::NotAMap);
     host.results[L"C:\\more\\b.ALM"] = failed(MapEnd::DestinationNotCreated, FileCause::NoPermission);
-    host.results[L"C:\\more\\a.alm"] = {{MapEnd::Converted}, {26, 1, 2}};
+    host.results[L"C:\\more\\a.alm"] = {{MapEnd::Converted}, {26, 1, 2, {0, 2, 0, 0}}};
     const Drop drop = runDrop(host, kDropped, GetParam().language);
 
     EXPECT_EQ(drop.screen, GetParam().screen);
@@ -122,12 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
          "  notes: not converted, this file is not a map\n"
          "C:\\more\n"
          "  a.alm -> a1.alm: 26 monsters one level down, 1 already at level 1,\n"
+         "    2 kept: no level 2 known for their kind,\n"
          "    2 unit records cut short (no closing mark)\n"
          "  b.ALM: not converted, no permission to write to this folder\n"
          "\nMaps converted: 2 of 4.\n"
          "\nThis program may not write to that folder: it may be on a CD, a memory\n"
          "stick that is write-protected, or a read-only share. Copy the maps to a\n"
-         "folder of your own, such as Documents, and drop them from there.\n"},
+         "folder of your own, such as Documents, and drop them from there.\n"
+         "\n"
+         "The monsters kept as they were are unchanged: no monster of their kind\n"
+         "is known at the level they would go to. To change one, set its level in\n"
+         "the map editor: the editor picks the right monster for that level.\n"},
         {"Russian", DropLanguage::Russian,
          "\nКарты для преобразования:\n"
          "C:\\maps\n"
@@ -148,12 +153,17 @@ INSTANTIATE_TEST_SUITE_P(
          "  notes: не преобразована, файл не является картой\n"
          "C:\\more\n"
          "  a.alm -> a1.alm: 26 монстров на уровень ниже, 1 уже на 1-м уровне,\n"
+         "    2 оставлены как были: для их вида неизвестен уровень 2,\n"
          "    2 записи юнитов без завершающей метки\n"
          "  b.ALM: не преобразована, нет права записи в эту папку\n"
          "\nПреобразовано карт: 2 из 4.\n"
          "\nВ эту папку программе писать нельзя: например, это компакт-диск, флешка\n"
          "с защитой от записи или общая папка только для чтения. Скопируйте карты\n"
-         "в свою папку, например в Документы, и перетащите их оттуда.\n"},
+         "в свою папку, например в Документы, и перетащите их оттуда.\n"
+         "\n"
+         "Монстры, оставленные как были, не изменены: для их вида неизвестен\n"
+         "монстр нужного уровня. Чтобы изменить такого монстра, поменяйте его\n"
+         "уровень в редакторе карт: редактор сам подберёт нужного монстра.\n"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
