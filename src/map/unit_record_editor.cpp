@@ -71,10 +71,21 @@ std::size_t UnitRecordEditor::passOver(std::span<const Byte> bytes) {
         // Anything but a mark leaves the search where it is.
         return offsetOfFirst(bytes, kRecordMark);
     }
-    const std::size_t count = std::min<std::size_t>(dataRun_[position_], bytes.size());
-    position_ += count;
-    if (position_ == roles_.size()) position_ = 0;
-    return count;
+    std::size_t taken = 0;
+    while (taken < bytes.size()) {
+        std::size_t run = dataRun_[position_];
+        // A server id that does not move is data like any other.
+        if (run == 0 && roles_[position_] == RecordByte::ServerId && !newServerId_ && serverIdStep_ == 0) run = 1;
+        if (run == 0) break;
+        run = std::min(run, bytes.size() - taken);
+        taken += run;
+        position_ += run;
+        if (position_ == roles_.size()) {
+            position_ = 0;
+            break;
+        }
+    }
+    return taken;
 }
 
 void UnitRecordEditor::beginRecord() {
