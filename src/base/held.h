@@ -38,4 +38,20 @@ Held<T> holdNew(Args&&... args) {
     return Held<T>(new (memory) T(std::forward<Args>(args)...));
 }
 
+// Room for `count` objects of a plain type, left uninitialised: every one
+// used is written first. Null where memory is short; nothing is thrown.
+struct FreeRoom {
+    void operator()(void* room) const { std::free(room); }
+};
+
+template <class T>
+using HeldRoom = std::unique_ptr<T[], FreeRoom>;
+
+template <class T>
+HeldRoom<T> holdRoom(std::size_t count) {
+    static_assert(std::is_trivial_v<T> && alignof(T) <= alignof(std::max_align_t));
+    if (count > static_cast<std::size_t>(-1) / sizeof(T)) return nullptr;
+    return HeldRoom<T>(static_cast<T*>(std::malloc(count == 0 ? 1 : count * sizeof(T))));
+}
+
 }  // namespace kovastep

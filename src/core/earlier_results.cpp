@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
-#include <new>
 #include <optional>
 
+#include "base/held.h"
 #include "base/path_names.h"
 #include "map/conversion_pass.h"
 #include "map/header_check.h"
@@ -36,7 +35,7 @@ bool isConversionOf(ByteSource& candidate, ByteSource& source) {
     // them. The conversions hold back the same bytes whichever way they go,
     // so one stretch of the candidate serves both.
     constexpr std::size_t kWithRoom = kPassRoom + kCompareBlock;
-    const std::unique_ptr<Byte[]> storage(new (std::nothrow) Byte[kCompareBlock + 3 * kWithRoom]);
+    const HeldRoom<Byte> storage = holdRoom<Byte>(kCompareBlock + 3 * kWithRoom);
     if (!storage) return false;
     const std::span<Byte> read(storage.get(), kCompareBlock);
     const std::span<Byte> wanted(storage.get() + kCompareBlock, kWithRoom);

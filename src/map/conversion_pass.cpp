@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 namespace kovastep {
 
@@ -61,15 +59,12 @@ std::span<Byte> alignedIn(Byte* storage, std::size_t size) {
 
 // A block of `size` bytes, left uninitialised (every byte used is read into
 // it first), or nothing where memory is short.
-template <class Storage>
-std::span<Byte> getBlock(Storage& storage, std::size_t size) {
-    storage.reset(static_cast<Byte*>(std::malloc(kPassRoom + size + kPassBlockAlignment - 1)));
+std::span<Byte> getBlock(HeldRoom<Byte>& storage, std::size_t size) {
+    storage = holdRoom<Byte>(kPassRoom + size + kPassBlockAlignment - 1);
     return storage ? alignedIn(storage.get(), size) : std::span<Byte>();
 }
 
 }  // namespace
-
-void ConversionPass::FreeBlock::operator()(Byte* block) const { std::free(block); }
 
 void ConversionPass::getBlocks(PassBlocks blocks) {
     firstBlock_ = getBlock(firstStorage_, blocks.first == 0 ? 1 : blocks.first);

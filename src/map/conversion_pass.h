@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "base/held.h"
 #include "map/map_types.h"
 #include "map/section_locator.h"
 #include "map/unit_record_editor.h"
@@ -93,15 +94,9 @@ private:
     std::array<Byte, kHeldBytes> held_{};
     std::size_t heldCount_ = 0;
     // Aligned by hand within plain allocations: the C++17 aligned new would
-    // bring in C runtime functions that Windows XP's msvcrt.dll lacks. Had
-    // from malloc, which returns null where memory is short: libstdc++'s
-    // nothrow new throws inside itself, and ends the program where even the
-    // exception finds no memory.
-    struct FreeBlock {
-        void operator()(Byte* block) const;
-    };
-    std::unique_ptr<Byte, FreeBlock> firstStorage_;
-    std::unique_ptr<Byte, FreeBlock> grownStorage_;
+    // bring in C runtime functions that Windows XP's msvcrt.dll lacks.
+    HeldRoom<Byte> firstStorage_;
+    HeldRoom<Byte> grownStorage_;
     std::span<Byte> firstBlock_;
     std::span<Byte> grownBlock_;
     std::size_t growAfter_ = 0;

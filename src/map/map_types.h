@@ -10,9 +10,9 @@
 #include <span>
 #include <string_view>
 
-namespace kovastep {
+#include "base/byte.h"
 
-using Byte = std::uint8_t;
+namespace kovastep {
 
 // The two map layouts, named after the layout byte at offset 12 that selects them.
 enum class MapLayout : Byte {

@@ -5,13 +5,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/byte.h"
 #include "base/file_cause.h"
 #include "platform/path_char.h"
 
 namespace kovastep::platform {
-
-// One byte of a file, as the map format reads it.
-using Byte = std::uint8_t;
 
 // How one read or write call ended. A call interrupted by a signal is made
 // again; a read that moved nothing has reached the end of the file.

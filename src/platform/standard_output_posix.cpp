@@ -13,6 +13,7 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "base/held.h"
 #include "base/locale_names.h"
 #include "platform/standard_output.h"
 
@@ -50,7 +51,7 @@ public:
     static constexpr std::size_t kHeld = 64 * 1024;
     static constexpr std::size_t kSmallHeld = 512;
 
-    PatientOutput() : storage_(static_cast<char*>(std::malloc(kHeld))) {
+    PatientOutput() : storage_(holdRoom<char>(kHeld)) {
         room_ = storage_ ? std::span<char>(storage_.get(), kHeld) : std::span<char>(small_);
     }
     ~PatientOutput() override { flush(); }
@@ -94,10 +95,7 @@ private:
         return ready > 0 || (ready < 0 && errno == EINTR);
     }
 
-    struct Free {
-        void operator()(char* held) const { std::free(held); }
-    };
-    std::unique_ptr<char, Free> storage_;
+    HeldRoom<char> storage_;
     char small_[kSmallHeld];
     std::span<char> room_;
     std::size_t held_ = 0;

@@ -4,12 +4,12 @@
 // JavaScript reads the results out of this module's memory.
 #include <algorithm>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/exit_status.h"
+#include "base/held.h"
 #include "map/span_source.h"
 #include "core/map_names.h"
 #include "core/map_outcome.h"
@@ -61,7 +61,7 @@ std::string givenName;
 // room, and the run over them: the map itself never needs to be in this
 // module's memory whole. `converted` is where the bytes the last call made
 // final begin.
-std::unique_ptr<Byte[]> block;
+HeldRoom<Byte> block;
 std::size_t blockSize = 0;
 const Byte* converted = nullptr;
 RunRecord record;
@@ -81,7 +81,7 @@ extern "C" {
 Byte* kovastep_slice_buffer(std::size_t size) {
     if (blockSize < size || !block) {
         // One byte at least, so that an empty file has a place too.
-        block.reset(new (std::nothrow) Byte[kPassRoom + std::max<std::size_t>(size, 1)]);
+        block = holdRoom<Byte>(kPassRoom + std::max<std::size_t>(size, 1));
         blockSize = block ? size : 0;
     }
     return block ? block.get() + kPassRoom : nullptr;

@@ -15,7 +15,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 # The folders each layer may include from, besides itself.
 ALLOWED = {
     "base": set(),
-    "map": set(),
+    "map": {"base"},
     "platform": {"base"},
     "core": {"map", "base"},
     "cli": {"core", "map", "platform", "base"},
