@@ -139,7 +139,7 @@ MapOutcome runMap(MapFiles& files, const PathChar* sourcePath, const PathChar* d
             }
             return {std::move(run->destination)};
         },
-        console, watch.levels);
+        console);
 }
 
 MapOutcome convertMap(MapFiles& files, const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode,

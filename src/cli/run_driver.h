@@ -29,7 +29,6 @@ public:
 
 // What a caller of one map's run may follow besides the console.
 struct MapWatch {
-    LevelObserver* levels = nullptr;
     const StopRequest* stop = nullptr;
 };
 

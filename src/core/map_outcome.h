@@ -1,11 +1,13 @@
-// How one map's run ended, and why: the one value the run gives back, which
-// each screen turns into its own words (the console into the tool's message,
-// the drop mode into a reason, the page into its text).
+// How one map's run ended, and why, and what it counted: the one value the
+// run gives back, which each screen turns into its own words (the console
+// into the tool's message, the drop mode into a reason and its counts, the
+// page into its text).
 #pragma once
 
 #include "base/exit_status.h"
 #include "base/file_cause.h"
 #include "core/messages.h"
+#include "core/monster_counts.h"
 
 namespace kovastep {
 
@@ -33,6 +35,7 @@ struct MapOutcome {
     MapEnd end;
     FileCause cause = FileCause::Unknown;  // for a file not opened, created or written
     NewMapFile newMap = NewMapFile::NotCreated;
+    MonsterCounts monsters{};  // as far as the run got
 
     friend bool operator==(const MapOutcome&, const MapOutcome&) = default;
 };

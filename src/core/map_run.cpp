@@ -29,7 +29,7 @@ MapEnd passEnd(const PassResult& pass) {
 }
 
 MapOutcome runMapConversion(Held<ByteSource> source, LevelMode mode, const DestinationFactory& createDestination,
-                            RunOutput& output, LevelObserver* observer) {
+                            RunOutput& output) {
     const MapStart start = startMapConversion(*source, output);
     if (!start.header) return {start.failure};
 
@@ -38,7 +38,8 @@ MapOutcome runMapConversion(Held<ByteSource> source, LevelMode mode, const Desti
 
     // The blocks are got first: a run short of memory has made nothing yet
     // when it finds out, and goes on in smaller blocks.
-    ConversionPass pass(*start.header, mode, output, observer);
+    MonsterCounter counter;
+    ConversionPass pass(*start.header, mode, output, &counter);
     pass.getBlocks();
 
     CreatedDestination created = createDestination();
@@ -55,6 +56,7 @@ MapOutcome runMapConversion(Held<ByteSource> source, LevelMode mode, const Desti
                                    (result.outcome == PassOutcome::Completed && finished == WriteOutcome::Failed);
     MapOutcome outcome = destinationFailed ? destination.failure() : MapOutcome{passEnd(result)};
     outcome.newMap = NewMapFile::Created;
+    outcome.monsters = counter.counts;
     return outcome;
 }
 

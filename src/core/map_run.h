@@ -34,8 +34,9 @@ using DestinationFactory = std::function<CreatedDestination()>;
 
 // The source is released as soon as the pass is over, before the destination
 // is finished.
+// The outcome carries what the run counted of the monsters.
 MapOutcome runMapConversion(Held<ByteSource> source, LevelMode mode, const DestinationFactory& createDestination,
-                            RunOutput& output, LevelObserver* observer = nullptr);
+                            RunOutput& output);
 
 // The two ends of that run, for a caller that feeds the pass itself (the web
 // page, block by block as the browser reads the file).

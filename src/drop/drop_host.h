@@ -15,12 +15,6 @@
 
 namespace kovastep {
 
-// How one map's run ended and what it counted.
-struct MapResult {
-    MapOutcome outcome;
-    MonsterCounts monsters;
-};
-
 using platform::DiskEntry;
 using platform::DiskEntryKind;
 using platform::FileId;
@@ -65,7 +59,8 @@ public:
     virtual void conversionsEnd() = 0;
     // One map converted as the command line would convert it, with nothing
     // shown; a stop requested ends it before its next block is written.
-    virtual MapResult convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode) = 0;
+    // How the run ended, and what it counted.
+    virtual MapOutcome convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode) = 0;
 };
 
 struct DroppedItem {

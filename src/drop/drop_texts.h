@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/monster_counts.h"
+
 namespace kovastep {
 
 enum class DropLanguage {
@@ -90,16 +92,6 @@ enum class UnfinishedFile {
     None,     // nothing was created
     Removed,  // the run removed the file it had created
     Left,     // it could not be removed
-};
-
-// What a conversion counted of the monsters.
-struct MonsterCounts {
-    std::uint64_t moved = 0;           // one level up, or down
-    std::uint64_t alreadyAtLimit = 0;  // at level 4 for a raise, 1 for a lower
-    std::uint64_t recordsCutShort = 0; // records without their closing mark, the echo's "+"
-    // Kept as they were, as their kind has no one known template at the
-    // level they would have gone to: by that level, 1 to 4.
-    std::array<std::uint64_t, 4> keptAt{};
 };
 
 enum class LevelDirection {

@@ -95,12 +95,12 @@ void convertEach(std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage lan
         if (map.leftOut == LeftOut::InTemporaryFolder) {
             map.fate = MapFate::InTemporaryFolder;
         } else {
-            const MapResult result = host.convertMap(map.path, map.newMap, mode);
-            map.monsters = result.monsters;
-            map.fate = refined(fateOf(result.outcome), map, host, programFiles);
+            const MapOutcome outcome = host.convertMap(map.path, map.newMap, mode);
+            map.monsters = outcome.monsters;
+            map.fate = refined(fateOf(outcome), map, host, programFiles);
             // A new map that is not whole is no map: it goes, where this run made it.
             const bool whole = map.fate == MapFate::Converted || map.fate == MapFate::CopiedUnchanged;
-            if (!whole && result.outcome.newMap == NewMapFile::Created) {
+            if (!whole && outcome.newMap == NewMapFile::Created) {
                 map.unfinished = host.removeFile(map.newMap) ? UnfinishedFile::Removed : UnfinishedFile::Left;
             }
         }

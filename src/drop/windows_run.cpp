@@ -85,21 +85,6 @@ public:
     void flush() override {}
 };
 
-// Counts what the drop mode's line for a map says.
-class MonsterCounter final : public LevelObserver {
-public:
-    void monster(Byte, Byte, Byte sought, MonsterMove move) override {
-        switch (move) {
-            case MonsterMove::Moved: ++counts.moved; break;
-            case MonsterMove::AtLimit: ++counts.alreadyAtLimit; break;
-            case MonsterMove::NoTemplate: ++counts.keptAt[sought - kLowestLevel]; break;
-        }
-    }
-    void closingMarkMissing() override { ++counts.recordsCutShort; }
-
-    MonsterCounts counts;
-};
-
 class StopOnInterrupt final : public StopRequest {
 public:
     explicit StopOnInterrupt(const platform::ConsoleInterrupts& interrupts) : interrupts_(interrupts) {}
@@ -163,13 +148,11 @@ public:
         windows_.interrupts().disarm();
     }
 
-    MapResult convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode) override {
+    MapOutcome convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode) override {
         Discarded discarded;
         Console quiet(discarded, FrameStyle::CodePage437);
-        MonsterCounter counter;
         const StopOnInterrupt stop(windows_.interrupts());
-        const MapOutcome outcome = maps_.convertMap(source, destination, mode, quiet, {&counter, &stop});
-        return {outcome, counter.counts};
+        return maps_.convertMap(source, destination, mode, quiet, {&stop});
     }
 
 private:

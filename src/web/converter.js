@@ -125,7 +125,6 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
   var echo = new KovastepParts();
   var echoHead = '';
   var echoSize = 0;
-  var closingMarkMissing = false;
   // The echo printed while a block was converted, taken out at once.
   var takeEcho = function () {
     var size = Module['_kovastep_echo_size']();
@@ -135,7 +134,6 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
     Module['_kovastep_echo_taken']();
     echo.add(piece);
     echoSize += size;
-    if (!closingMarkMissing && piece.indexOf(0x2b) >= 0) closingMarkMissing = true;  // "+"
     if (echoHead.length < KOVASTEP_ECHO_HEAD) {
       echoHead += new TextDecoder().decode(piece.subarray(0, KOVASTEP_ECHO_HEAD - echoHead.length));
     }
@@ -225,9 +223,9 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
       text: text(Module['_kovastep_message_text'](id), Module['_kovastep_message_text_size'](id)),
     });
   }
-  var levels = function (read) {
-    return [1, 2, 3, 4].map(function (level) { return read(level); });
-  };
+  // How the run ended and what it counted: the module's one report.
+  var report = JSON.parse(text(Module['_kovastep_report'](), Module['_kovastep_report_size']()));
+  var counted = report.monsters;
   var echoBlob = echo.blob('text/plain');
   var joinTexts = function (from, to) {
     return messages.slice(from, to).map(function (message) { return message.text; }).join('');
@@ -242,15 +240,17 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
     echo: echoBlob,
     echoHead: echoHead,
     echoSize: echoSize,
-    closingMarkMissing: closingMarkMissing,
+    end: report.end,
+    recordsCutShort: counted.recordsCutShort,
     destination: destination,
     written: status === 0 && Boolean(watch && watch.write),
-    monsters: Module['_kovastep_monster_count'](),
-    moved: Module['_kovastep_moved_count'](),
+    monsters: counted.moved + counted.atLimit + counted.keptAt.reduce(function (sum, n) { return sum + n; }, 0),
+    moved: counted.moved,
+    atLimit: counted.atLimit,
     // Kept for want of a known template, by the level they would have gone to.
-    keptAt: levels(Module['_kovastep_kept_count']),
-    levelsBefore: levels(Module['_kovastep_level_before']),
-    levelsAfter: levels(Module['_kovastep_level_after']),
+    keptAt: counted.keptAt,
+    levelsBefore: counted.before,
+    levelsAfter: counted.after,
   };
   Module['_kovastep_release']();
   return result;

@@ -20,6 +20,11 @@
 
 namespace kovastep::drop_testing {
 
+// A map converted, with what its run counted.
+inline MapOutcome converted(const MonsterCounts& monsters) {
+    return {MapEnd::Converted, FileCause::Unknown, NewMapFile::Created, monsters};
+}
+
 using fixture::Bytes;
 using testing::CapturedOutput;
 using testing::MemorySource;
@@ -129,7 +134,7 @@ public:
     std::map<std::wstring, Bytes> contents;  // by capitals; a file without is empty
     std::map<std::wstring, std::wstring> fullPaths;
     std::map<std::wstring, FileId> ids;  // by capitals; other files have none
-    std::map<std::wstring, MapResult> results;
+    std::map<std::wstring, MapOutcome> results;
     std::vector<std::wstring> programFiles;
     std::wstring temporary;
     std::vector<Conversion> conversions;
@@ -197,20 +202,18 @@ public:
     void conversionsStart() override { log.push_back("start"); }
     bool stopRequested() override { return stopAfter && conversions.size() >= *stopAfter; }
     void conversionsEnd() override { log.push_back("end"); }
-    MapResult convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode) override {
+    MapOutcome convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode) override {
         EXPECT_FALSE(existing(destination)) << ascii(destination) << " exists";
         EXPECT_FALSE(stopRequested()) << "a conversion began after a stop";
         conversions.push_back({source, destination, mode});
         log.push_back("convert");
         if (screen) shownAtConversion.push_back(screen->text());
         const auto result = results.find(source);
-        MapResult made = result == results.end()
-                             ? MapResult{{MapEnd::Converted, FileCause::Unknown, NewMapFile::Created}, {6, 3, 0}}
-                             : result->second;
+        MapOutcome made = result == results.end() ? converted({6, 3, 0}) : result->second;
         if (stopWhileConverting && stopAfter && conversions.size() == *stopAfter) {
-            made.outcome = {MapEnd::Stopped, FileCause::Unknown, NewMapFile::Created};
+            made = {MapEnd::Stopped, FileCause::Unknown, NewMapFile::Created, made.monsters};
         }
-        if (made.outcome.newMap == NewMapFile::Created) otherFiles.insert(capitals(destination));
+        if (made.newMap == NewMapFile::Created) otherFiles.insert(capitals(destination));
         return made;
     }
 
@@ -221,8 +224,8 @@ private:
 inline DiskEntry file(const wchar_t* name) { return {name, DiskEntryKind::File}; }
 inline DiskEntry folder(const wchar_t* name) { return {name, DiskEntryKind::Folder}; }
 
-inline MapResult failed(MapEnd end, FileCause cause = FileCause::Unknown, NewMapFile made = NewMapFile::NotCreated) {
-    return {{end, cause, made}, {}};
+inline MapOutcome failed(MapEnd end, FileCause cause = FileCause::Unknown, NewMapFile made = NewMapFile::NotCreated) {
+    return {end, cause, made};
 }
 
 struct Drop {

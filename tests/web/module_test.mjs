@@ -79,7 +79,9 @@ assert.equal(transcript.replace(echo, ''), web.messages.map((m) => m.text).join(
   'the output is the messages with the echo after "Converting"');
 assert.equal(web.echoSize, echo.length, 'the echo\'s size');
 assert.equal(web.echoHead, echo.slice(0, 4096), 'the start of the echo kept as text');
-assert.equal(web.closingMarkMissing, echo.includes('+'), 'a "+" in the echo is noted');
+assert.equal(web.recordsCutShort, echo.split('+').length - 1, 'each "+" in the echo is counted');
+assert.equal(web.end, { Done: 'Converted', NoChanges: 'CopiedUnchanged', NotAMap: 'NotAMap', NotSupported: 'NotSupported',
+  CanNotRead: 'SourceUnreadable' }[EXPECTED[map].at(-1)], 'the end reported');
 
 // Monsters kept for want of a known template, by the level they would have
 // gone to: counted by hand from the table of the game's templates. No other

@@ -52,9 +52,9 @@ function judge(outcome) {
   if (outcome.tooLarge) return { kind: 'failed', verdict: 'tooLarge' };
   if (outcome.pageFailed) return { kind: 'failed', verdict: 'failedInPage' };
   if (outcome.notKept) return { kind: 'failed', verdict: folderSaving() ? 'notKeptFolder' : 'notKept' };
-  var last = outcome.messages[outcome.messages.length - 1].id;
-  if (outcome.status !== 0) return { kind: 'failed', verdict: last };
-  return { kind: last === 'Done' ? 'converted' : 'unchanged', verdict: last };
+  // The page's word for each end the module reports is named after it.
+  if (outcome.status !== 0) return { kind: 'failed', verdict: outcome.end };
+  return { kind: outcome.end === 'Converted' ? 'converted' : 'unchanged', verdict: outcome.end };
 }
 
 // How many monsters moved; how many were at the end of the range already,
@@ -63,7 +63,7 @@ function judge(outcome) {
 function change(outcome, mode) {
   if (outcome.monsters === 0) return say(element('p', 'change'), 'noMonsters');
   var kept = outcome.keptAt.reduce(function (sum, count) { return sum + count; }, 0);
-  var moved = outcome.moved, stayed = outcome.monsters - moved - kept;
+  var moved = outcome.moved, stayed = outcome.atLimit;
   var line = element('p', 'change');
   var add = function (key, args) {
     if (line.childNodes.length > 0) line.appendChild(document.createTextNode(' '));
@@ -85,7 +85,7 @@ function echoBlock(outcome) {
   var caption = say(element('p', 'echo-caption'), 'echoCaption');
   caption.id = 'echo-caption-' + Math.random().toString(36).slice(2);
   block.appendChild(caption);
-  if (outcome.closingMarkMissing) block.appendChild(say(element('p', 'echo-note'), 'echoPlus'));
+  if (outcome.recordsCutShort > 0) block.appendChild(say(element('p', 'echo-note'), 'echoPlus'));
   var echo = element('pre', 'echo');
   echo.setAttribute('aria-describedby', caption.id);
   block.appendChild(echo);

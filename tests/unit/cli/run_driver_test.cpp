@@ -276,27 +276,33 @@ TEST_P(MapOutcomeTest, FromTheFilesThemselves) {
     Console console(output, FrameStyle::CodePage437);
     const testing::PathString source = pathOf(c.source), destination = pathOf(c.destination);
     StopAsked stop;
-    const MapWatch watch{nullptr, c.stop == Stop::AtOnce ? &stop : nullptr};
+    const MapWatch watch{c.stop == Stop::AtOnce ? &stop : nullptr};
     EXPECT_EQ(convertMap(source.c_str(), destination.c_str(), LevelMode::Raise, console, watch), c.outcome);
     EXPECT_TRUE(output.text().ends_with(messageText(messageFor(c.outcome.end)))) << output.text();
     EXPECT_EQ(FakeFiles::openDescriptors(), 0u);
 }
 
+// What raising the sample counts: levels 1 2 3 4 4 1 2 3 4, six moved and
+// three at level 4 already; its humans never.
+const MonsterCounts kSampleRaised{6, 3, 0, {}, {2, 2, 2, 3}, {0, 2, 2, 5}};
+
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, MapOutcomeTest,
     ::testing::ValuesIn(std::vector<OutcomeCase>{
-        {"Done", "map.alm", "new.alm", {}, Stop::Never, {MapEnd::Converted, FileCause::Unknown, NewMapFile::Created}},
+        {"Done", "map.alm", "new.alm", {}, Stop::Never,
+         {MapEnd::Converted, FileCause::Unknown, NewMapFile::Created, kSampleRaised}},
         {"SourceMissing", "gone.alm", "new.alm", {}, Stop::Never, {MapEnd::SourceNotOpened, FileCause::NotFound}},
         {"SameNames", "map.alm", "MAP.alm", {}, Stop::Never, {MapEnd::SameNames}},
         {"DestinationTaken", "map.alm", "taken.alm", {}, Stop::Never,
          {MapEnd::DestinationNotCreated, FileCause::NameTaken}},
         {"SyncFails", "map.alm", "new.alm", {.createdFileSync = CreatedFileSync::Fails}, Stop::Never,
-         {MapEnd::DestinationNotWritten, FileCause::DiskFull, NewMapFile::Created}},
+         {MapEnd::DestinationNotWritten, FileCause::DiskFull, NewMapFile::Created, kSampleRaised}},
         {"CloseFails", "map.alm", "new.alm", {.createdFileClose = CreatedFileClose::Fails}, Stop::Never,
-         {MapEnd::DestinationNotWritten, FileCause::Unknown, NewMapFile::Created}},
+         {MapEnd::DestinationNotWritten, FileCause::Unknown, NewMapFile::Created, kSampleRaised}},
         {"ReadFails", "map.alm", "new.alm", {.readFailsAt = kBeforeUnits}, Stop::Never,
          {MapEnd::SourceUnreadable, FileCause::Unknown, NewMapFile::Created}},
-        {"Stopped", "map.alm", "new.alm", {}, Stop::AtOnce, {MapEnd::Stopped, FileCause::Unknown, NewMapFile::Created}},
+        {"Stopped", "map.alm", "new.alm", {}, Stop::AtOnce,
+         {MapEnd::Stopped, FileCause::Unknown, NewMapFile::Created, kSampleRaised}},
     }));
 
 }  // namespace

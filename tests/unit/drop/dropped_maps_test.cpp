@@ -86,7 +86,7 @@ TEST_P(DroppedMapsScreenTest, ListsAsksUntilAnsweredConvertsAndSaysWhatBecameOfE
     host.contents[L"C:\\MAPS\\NOTES"] = Bytes(100, 0x20);
     host.results[L"C:\\maps\\notes"] = failed(MapEnd::NotAMap);
     host.results[L"C:\\more\\b.ALM"] = failed(MapEnd::DestinationNotCreated, FileCause::NoPermission);
-    host.results[L"C:\\more\\a.alm"] = {{MapEnd::Converted}, {26, 1, 2, {0, 2, 0, 0}}};
+    host.results[L"C:\\more\\a.alm"] = converted({26, 1, 2, {0, 2, 0, 0}});
     const Drop drop = runDrop(host, kDropped, GetParam().language);
 
     EXPECT_EQ(drop.screen, GetParam().screen);
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct EndingCase {
     const char* name;
     std::u32string keys;
-    MapResult result;  // of every map
+    MapOutcome result;  // of every map
     std::size_t conversions;
     std::string ending;
     int status;
@@ -193,10 +193,10 @@ TEST_P(DroppedMapsEndingTest, StatusZeroOnlyWhenEveryMapIsConverted) {
 INSTANTIATE_TEST_SUITE_P(
     Endings, DroppedMapsEndingTest,
     ::testing::ValuesIn(std::vector<EndingCase>{
-        {"EveryMapDone", U"+\r", {{MapEnd::Converted}, {1, 0, 0}}, 2,
+        {"EveryMapDone", U"+\r", converted({1, 0, 0}), 2,
          "  b.alm -> b1.alm: 1 monster one level up\n\nMaps converted: 2 of 2.\n", kExitSuccess},
         // A copy without a units section is not a converted map.
-        {"NoUnitsSection", U"+\r", {{MapEnd::CopiedUnchanged}, {}}, 2,
+        {"NoUnitsSection", U"+\r", MapOutcome{MapEnd::CopiedUnchanged}, 2,
          "  b.alm -> b1.alm: no units section found, copied unchanged\n\nMaps converted: 0 of 2.\n", kExitFailure},
         {"DiskFullAtCreate", U"+\r", failed(MapEnd::DestinationNotCreated, FileCause::DiskFull), 2,
          "  b.alm: not converted, the disk is full\n\nMaps converted: 0 of 2.\n"
@@ -207,9 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
          "  b.alm: not converted, another program has it open\n\nMaps converted: 0 of 2.\n"
          "\nClose the program that has the map open (such as the map editor), then drop\nthe map again.\n",
          kExitFailure},
-        {"Escape", U"\x1b", {{MapEnd::Converted}, {}}, 0, kQuestion + "\n\nNothing was converted.\n", kExitFailure},
-        {"EmptyLine", U"\r", {{MapEnd::Converted}, {}}, 0, "\n\nNothing was converted.\n", kExitFailure},
-        {"EndOfInput", U"+", {{MapEnd::Converted}, {}}, 0, "+\n\nNothing was converted.\n", kExitFailure},
+        {"Escape", U"\x1b", MapOutcome{MapEnd::Converted}, 0, kQuestion + "\n\nNothing was converted.\n", kExitFailure},
+        {"EmptyLine", U"\r", MapOutcome{MapEnd::Converted}, 0, "\n\nNothing was converted.\n", kExitFailure},
+        {"EndOfInput", U"+", MapOutcome{MapEnd::Converted}, 0, "+\n\nNothing was converted.\n", kExitFailure},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 

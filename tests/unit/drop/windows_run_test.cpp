@@ -181,7 +181,7 @@ public:
         testing::MemorySink sink;
         const MapOutcome made = runMapConversion(
             holdNew<testing::MemorySource>(*map), mode,
-            [&sink]() -> CreatedDestination { return {holdNew<Forward>(sink)}; }, console, watch.levels);
+            [&sink]() -> CreatedDestination { return {holdNew<Forward>(sink)}; }, console);
         console.message(messageFor(made.end));
         return made;
     }
