@@ -11,11 +11,12 @@
 
 namespace kovastep {
 
-MapFate fateOf(const MapOutcome& outcome) {
+MapFate fateOf(const MapOutcome& outcome, const MapFacts& facts) {
+    const MapFate notWritable = facts.newMapUnderProgramFiles ? MapFate::ProgramFilesNotWritable : MapFate::FolderNotWritable;
     switch (outcome.end) {
         case MapEnd::Converted: return MapFate::Converted;
         case MapEnd::CopiedUnchanged: return MapFate::CopiedUnchanged;
-        case MapEnd::NotAMap: return MapFate::NotAMap;
+        case MapEnd::NotAMap: return facts.emptyFile ? MapFate::EmptyFile : MapFate::NotAMap;
         case MapEnd::NotSupported: return MapFate::NotSupported;
         case MapEnd::SourceNotOpened:
             switch (outcome.cause) {
@@ -28,7 +29,7 @@ MapFate fateOf(const MapOutcome& outcome) {
         case MapEnd::DestinationNotCreated:
             switch (outcome.cause) {
                 case FileCause::NameTaken: return MapFate::NameTaken;
-                case FileCause::NoPermission: return MapFate::FolderNotWritable;
+                case FileCause::NoPermission: return notWritable;
                 case FileCause::DiskFull: return MapFate::DiskFull;
                 case FileCause::NotFound: return MapFate::FolderMissing;
                 default: return MapFate::CanNotCreate;
@@ -36,7 +37,7 @@ MapFate fateOf(const MapOutcome& outcome) {
         case MapEnd::DestinationNotWritten:
             switch (outcome.cause) {
                 case FileCause::DiskFull: return MapFate::DiskFull;
-                case FileCause::NoPermission: return MapFate::FolderNotWritable;
+                case FileCause::NoPermission: return notWritable;
                 default: return MapFate::WriteFailed;
             }
         case MapEnd::Stopped: return MapFate::Stopped;
@@ -67,17 +68,18 @@ std::optional<LevelMode> askForMode(DropLanguage language, DropHost& host, Conso
     }
 }
 
-// The fate in the player's terms, with what only the system can tell.
-MapFate refined(MapFate fate, const DroppedMap& map, DropHost& host,
-                   std::optional<std::vector<std::wstring>>& programFiles) {
-    if (fate == MapFate::NotAMap && host.fileSize(map.path) == std::uint64_t{0}) return MapFate::EmptyFile;
-    if (fate != MapFate::FolderNotWritable) return fate;
+// What the system says of a map and its new name, asked once, before the
+// map is converted.
+MapFacts factsOf(const DroppedMap& map, DropHost& host, std::optional<std::vector<std::wstring>>& programFiles) {
+    MapFacts facts;
+    const std::optional<std::uint64_t> size = map.size ? map.size : host.fileSize(map.path);
+    facts.emptyFile = size == std::uint64_t{0};
     if (!programFiles) programFiles = host.programFilesFolders();
     const std::wstring folderKey = host.sameNameKey(std::wstring(folderOf(map.newMap)));
     for (const std::wstring& folder : *programFiles) {
-        if (isUnder(folderKey, host.sameNameKey(folder))) return MapFate::ProgramFilesNotWritable;
+        if (isUnder(folderKey, host.sameNameKey(folder))) facts.newMapUnderProgramFiles = true;
     }
-    return fate;
+    return facts;
 }
 
 void convertEach(std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage language, DropHost& host,
@@ -95,9 +97,10 @@ void convertEach(std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage lan
         if (map.leftOut == LeftOut::InTemporaryFolder) {
             map.fate = MapFate::InTemporaryFolder;
         } else {
+            const MapFacts facts = factsOf(map, host, programFiles);
             const MapOutcome outcome = host.convertMap(map.path, map.newMap, mode);
             map.monsters = outcome.monsters;
-            map.fate = refined(fateOf(outcome), map, host, programFiles);
+            map.fate = fateOf(outcome, facts);
             // A new map that is not whole is no map: it goes, where this run made it.
             const bool whole = map.fate == MapFate::Converted || map.fate == MapFate::CopiedUnchanged;
             if (!whole && outcome.newMap == NewMapFile::Created) {

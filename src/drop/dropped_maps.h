@@ -13,10 +13,15 @@
 
 namespace kovastep {
 
-// What became of a map, from its outcome alone; the run refines it with what
-// it asks the system (an empty file, a folder under Program Files). The one
-// place an outcome becomes a reason the player reads.
-MapFate fateOf(const MapOutcome& outcome);
+// What the drop knows of a map before it is converted, from the system.
+struct MapFacts {
+    bool emptyFile = false;
+    bool newMapUnderProgramFiles = false;  // where Windows keeps programs, writable by administrators only
+};
+
+// What became of a map, from its outcome and the facts gathered before its
+// run: the one place an outcome becomes a reason the player reads.
+MapFate fateOf(const MapOutcome& outcome, const MapFacts& facts = {});
 
 // The whole drop mode after the banner: lists, asks, converts, sums up.
 // Returns the exit status: 0 when every map to convert was converted,

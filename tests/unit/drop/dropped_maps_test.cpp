@@ -20,6 +20,7 @@ struct FateCase {
     const char* name;
     MapOutcome outcome;
     MapFate fate;
+    MapFacts facts{};  // gathered before the run
 };
 
 class MapFateTest : public ::testing::TestWithParam<FateCase> {};
@@ -27,7 +28,9 @@ class MapFateTest : public ::testing::TestWithParam<FateCase> {};
 // The tool says "Destination file already exists." for any destination that
 // cannot be made and "No source file found." for any source that cannot be
 // opened; the drop mode says why.
-TEST_P(MapFateTest, TheCauseTheSystemGave) { EXPECT_EQ(fateOf(GetParam().outcome), GetParam().fate); }
+TEST_P(MapFateTest, TheCauseTheSystemGave) {
+    EXPECT_EQ(fateOf(GetParam().outcome, GetParam().facts), GetParam().fate);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, MapFateTest,
@@ -50,6 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
         {"ReadOnlyWhileWriting", {MapEnd::DestinationNotWritten, FileCause::NoPermission}, MapFate::FolderNotWritable},
         {"OtherWhileWriting", {MapEnd::DestinationNotWritten, FileCause::Unknown}, MapFate::WriteFailed},
         {"Stopped", {MapEnd::Stopped}, MapFate::Stopped},
+        // What was known of the map before its run.
+        {"EmptyFile", {MapEnd::NotAMap}, MapFate::EmptyFile, {.emptyFile = true}},
+        {"UnderProgramFiles", {MapEnd::DestinationNotCreated, FileCause::NoPermission}, MapFate::ProgramFilesNotWritable,
+         {.newMapUnderProgramFiles = true}},
+        {"UnderProgramFilesWhileWriting", {MapEnd::DestinationNotWritten, FileCause::NoPermission},
+         MapFate::ProgramFilesNotWritable, {.newMapUnderProgramFiles = true}},
+        {"UnderProgramFilesButFull", {MapEnd::DestinationNotCreated, FileCause::DiskFull}, MapFate::DiskFull,
+         {.newMapUnderProgramFiles = true}},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
