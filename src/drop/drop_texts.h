@@ -84,7 +84,6 @@ enum class MapFate {
     InTemporaryFolder,
     Stopped,     // the run was stopped while the map was converted
     NotStarted,  // the run was stopped before the map
-    Failed,
 };
 
 // What a failed map's unfinished new file became.

@@ -41,9 +41,10 @@ MapFate fateOf(const MapOutcome& outcome, const MapFacts& facts) {
                 default: return MapFate::WriteFailed;
             }
         case MapEnd::Stopped: return MapFate::Stopped;
+        // The drop never names a new map as its map.
         case MapEnd::SameNames: break;
     }
-    return MapFate::Failed;
+    return MapFate::CanNotCreate;
 }
 
 namespace {

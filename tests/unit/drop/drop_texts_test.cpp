@@ -55,6 +55,16 @@ INSTANTIATE_TEST_SUITE_P(
         {"RussianManyFormOfTeens", MapFate::Converted, kUp, {11, 0, 0}, UnfinishedFile::None,
          "  castle.alm -> castle1.alm: 11 monsters one level up\n",
          "  castle.alm -> castle1.alm: 11 монстров на уровень выше\n"},
+        {"RussianManyFormOfTwelve", MapFate::Converted, kUp, {12, 0, 0}, UnfinishedFile::None,
+         "  castle.alm -> castle1.alm: 12 monsters one level up\n",
+         "  castle.alm -> castle1.alm: 12 монстров на уровень выше\n"},
+        {"RussianManyFormOfFourteen", MapFate::Converted, kUp, {14, 0, 114, {0, 0, 21, 0}}, UnfinishedFile::None,
+         "  castle.alm -> castle1.alm: 14 monsters one level up,\n"
+         "    21 kept: no level 3 known for their kind,\n"
+         "    114 unit records cut short (no closing mark)\n",
+         "  castle.alm -> castle1.alm: 14 монстров на уровень выше,\n"
+         "    21 оставлен как был: для его вида неизвестен уровень 3,\n"
+         "    114 записей юнитов без завершающей метки\n"},
         {"AllAtTheTop", MapFate::Converted, kUp, {0, 5, 0}, UnfinishedFile::None,
          "  castle.alm -> castle1.alm: 5 already at level 4\n",
          "  castle.alm -> castle1.alm: 5 уже на 4-м уровне\n"},
@@ -176,11 +186,11 @@ constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
 
 TEST(DropTextTest, EveryMapLineFitsAtItsLongestNamesAndCounts) {
     for (DropLanguage language : kLanguages) {
-        for (int o = 0; o <= static_cast<int>(MapFate::Failed); ++o) {
+        for (int o = 0; o <= static_cast<int>(MapFate::NotStarted); ++o) {
             for (UnfinishedFile unfinished : {UnfinishedFile::None, UnfinishedFile::Removed, UnfinishedFile::Left}) {
                 for (LevelDirection direction : {kUp, kDown}) {
                     const MapLine line{kLongName, kLongNewName, static_cast<MapFate>(o), direction,
-                                       {kMost, kMost, kMost}, unfinished};
+                                       {kMost, kMost, kMost, {0, 0, kMost, 0}}, unfinished};
                     expectFits(mapLine(line, language), language, "fate " + std::to_string(o));
                 }
             }
