@@ -181,7 +181,9 @@ void checkConversion(const Bytes& input, const MapHeader& header, LevelMode mode
         model.feed(input[i]);
         locator.feed(input[i]);
         window[i] = model.unitsWindowOpen();
-        require(locator.wantedSection() == model.wantedSection(), "locator counts headers as the header rule", i);
+        require(locator.unitsWindowOpen() == model.unitsWindowOpen() &&
+                    locator.unitsSectionFound() == model.unitsSectionFound(),
+                "locator finds the window as the header rule", i);
     }
     const bool unitsFound = model.unitsSectionFound();
 

@@ -3,6 +3,8 @@
 // from its own error codes.
 #pragma once
 
+#include <optional>
+
 namespace kovastep {
 
 enum class FileCause {
@@ -12,6 +14,24 @@ enum class FileCause {
     InUse,         // another program holds it open and lets nobody in
     NoPermission,  // the user may not, or the disk is read-only
     DiskFull,
+};
+
+// What a file call came to: done, or failed for a cause.
+class FileStatus {
+public:
+    static constexpr FileStatus done() { return FileStatus(); }
+    static constexpr FileStatus failed(FileCause cause) { return FileStatus(cause); }
+
+    constexpr bool ok() const { return !cause_; }
+    constexpr FileCause cause() const { return cause_.value_or(FileCause::Unknown); }
+
+    friend constexpr bool operator==(const FileStatus&, const FileStatus&) = default;
+
+private:
+    constexpr FileStatus() = default;
+    constexpr explicit FileStatus(FileCause cause) : cause_(cause) {}
+
+    std::optional<FileCause> cause_;
 };
 
 }  // namespace kovastep

@@ -6,7 +6,6 @@ namespace kovastep {
 
 using platform::IoEnd;
 using platform::IoStep;
-using platform::closeFile;
 using platform::createExclusively;
 using platform::openForReading;
 using platform::readSome;
@@ -16,29 +15,27 @@ using platform::writeSome;
 
 std::unique_ptr<FileSource> FileSource::open(const PathChar* path) {
     auto source = std::make_unique<FileSource>();
-    if (source->openFile(path)) return nullptr;
+    if (!source->openFile(path).ok()) return nullptr;
     return source;
 }
 
-std::optional<FileCause> FileSource::openFile(const PathChar* path) {
+FileStatus FileSource::openFile(const PathChar* path) {
     const platform::OpenedSource opened = openForReading(path);
-    if (opened.fd < 0) return opened.cause;
-    fd_ = opened.fd;
+    if (opened.fd < 0) return FileStatus::failed(opened.cause);
+    fd_ = platform::Fd(opened.fd);
     kind_ = opened.kind;
     sizeWhenOpened_ = platform::regularFileSize(opened.fd);
     position_ = 0;
-    return std::nullopt;
+    return FileStatus::done();
 }
 
-FileSource::~FileSource() {
-    if (fd_ >= 0) closeFile(fd_);
-}
+FileSource::~FileSource() = default;
 
 ReadResult FileSource::read(std::span<Byte> buffer) {
-    if (fd_ < 0) return {0, ReadStatus::Failed};
+    if (!fd_.valid()) return {0, ReadStatus::Failed};
     std::size_t done = 0;
     while (done < buffer.size()) {
-        const IoStep got = readSome(fd_, buffer.data() + done, buffer.size() - done);
+        const IoStep got = readSome(fd_.get(), buffer.data() + done, buffer.size() - done);
         if (got.end == IoEnd::Failed) return {done, ReadStatus::Failed};
         if (got.end == IoEnd::Moved && got.moved == 0) {
             const bool cutShort = sizeWhenOpened_ && position_ < *sizeWhenOpened_;
@@ -52,32 +49,32 @@ ReadResult FileSource::read(std::span<Byte> buffer) {
 
 RewindOutcome FileSource::rewind() {
     // A pipe cannot go back: its first bytes are gone.
-    if (fd_ < 0 || !seekToStart(fd_)) return RewindOutcome::Failed;
+    if (!fd_.valid() || !seekToStart(fd_.get())) return RewindOutcome::Failed;
     position_ = 0;
     return RewindOutcome::Rewound;
 }
 
-std::optional<FileCause> FileSink::createNew(const PathChar* path) {
+FileStatus FileSink::createNew(const PathChar* path) {
     const platform::CreatedFile created = createExclusively(path);
-    if (created.fd < 0) return created.cause;
-    fd_ = created.fd;
-    return std::nullopt;
+    if (created.fd < 0) return FileStatus::failed(created.cause);
+    fd_ = platform::Fd(created.fd);
+    return FileStatus::done();
 }
 
 WriteOutcome FileSink::failed(FileCause cause) {
-    if (!failure_) failure_ = cause;
+    if (failure_.ok()) failure_ = FileStatus::failed(cause);
     return WriteOutcome::Failed;
 }
 
 FileSink::~FileSink() {
-    if (fd_ >= 0) finish();
+    if (fd_.valid()) finish();
 }
 
 WriteOutcome FileSink::write(std::span<const Byte> bytes) {
-    if (fd_ < 0) return failed(FileCause::Unknown);
+    if (!fd_.valid()) return failed(FileCause::Unknown);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const IoStep put = writeSome(fd_, bytes.data() + done, bytes.size() - done);
+        const IoStep put = writeSome(fd_.get(), bytes.data() + done, bytes.size() - done);
         if (put.end == IoEnd::Failed) return failed(put.cause);
         // A write that takes nothing would take nothing again.
         if (put.end == IoEnd::Moved && put.moved == 0) return failed(FileCause::Unknown);
@@ -90,12 +87,11 @@ WriteOutcome FileSink::write(std::span<const Byte> bytes) {
 // the file is closed, and a failure on the way is the write failure it is.
 // The file is closed either way; a failed sync's cause is the one kept.
 WriteOutcome FileSink::finish() {
-    if (fd_ < 0) return failed(FileCause::Unknown);
-    const std::optional<FileCause> notSynced = syncToDevice(fd_);
-    const std::optional<FileCause> notClosed = closeFile(fd_);
-    fd_ = -1;
-    if (notSynced) return failed(*notSynced);
-    if (notClosed) return failed(*notClosed);
+    if (!fd_.valid()) return failed(FileCause::Unknown);
+    const FileStatus synced = syncToDevice(fd_.get());
+    const FileStatus closed = fd_.close();
+    if (!synced.ok()) return failed(synced.cause());
+    if (!closed.ok()) return failed(closed.cause());
     return WriteOutcome::Written;
 }
 

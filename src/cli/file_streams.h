@@ -21,8 +21,8 @@ public:
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
-    // Nothing when the file opened, or why it did not.
-    std::optional<FileCause> openFile(const PathChar* path);
+    // Whether the file opened, or why it did not.
+    FileStatus openFile(const PathChar* path);
 
     ReadResult read(std::span<Byte> buffer) override;
     RewindOutcome rewind() override;
@@ -32,7 +32,7 @@ public:
     platform::SourceKind kind() const { return kind_; }
 
 private:
-    int fd_ = -1;
+    platform::Fd fd_;
     platform::SourceKind kind_ = platform::SourceKind::File;
     // A file that ends before the size it had when opened was cut short
     // while it was read: the copy is not whole.
@@ -50,21 +50,21 @@ public:
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;
 
-    // Nothing when the file was created new, or why it was not.
-    std::optional<FileCause> createNew(const PathChar* path);
+    // Whether the file was created new, or why it was not.
+    FileStatus createNew(const PathChar* path);
 
     WriteOutcome write(std::span<const Byte> bytes) override;
     // Hands the data to the device and closes the file; either may fail.
     WriteOutcome finish() override;
 
     // What the system said of the first write, sync or close that failed.
-    FileCause failureCause() const { return failure_.value_or(FileCause::Unknown); }
+    FileCause failureCause() const { return failure_.cause(); }
 
 private:
     WriteOutcome failed(FileCause cause);
 
-    int fd_ = -1;
-    std::optional<FileCause> failure_;
+    platform::Fd fd_;
+    FileStatus failure_ = FileStatus::done();  // the first failure
 };
 
 }  // namespace kovastep

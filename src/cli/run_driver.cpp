@@ -117,8 +117,8 @@ MapOutcome runMap(MapFiles& files, const PathChar* sourcePath, const PathChar* d
                   Console& console, const MapWatch& watch) {
     if (sameNameIgnoringCase(sourcePath, destinationPath)) return {MapEnd::SameNames};
 
-    if (const std::optional<FileCause> notOpened = files.source->openFile(sourcePath)) {
-        return {MapEnd::SourceNotOpened, *notOpened};
+    if (const FileStatus opened = files.source->openFile(sourcePath); !opened.ok()) {
+        return {MapEnd::SourceNotOpened, opened.cause()};
     }
     // A serial port or the console could keep the first read waiting for
     // ever; it is refused where a source that cannot go back is, unread.
@@ -134,8 +134,8 @@ MapOutcome runMap(MapFiles& files, const PathChar* sourcePath, const PathChar* d
     return runMapConversion(
         std::move(files.source), mode,
         [run]() -> CreatedDestination {
-            if (const std::optional<FileCause> notCreated = run->destination->file().createNew(run->destinationPath)) {
-                return {nullptr, *notCreated};
+            if (const FileStatus created = run->destination->file().createNew(run->destinationPath); !created.ok()) {
+                return {nullptr, created.cause()};
             }
             return {std::move(run->destination)};
         },

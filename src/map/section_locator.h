@@ -31,7 +31,6 @@ public:
     // The window opened: the map has a units section.
     bool unitsSectionFound() const { return wanted_ > kUnitsSection; }
     bool unitsWindowClosed() const { return wanted_ > kSectionAfterUnits; }
-    Byte wantedSection() const { return wanted_; }
 
     // Takes the leading bytes of `bytes` that can neither complete a header
     // nor change the wanted number, as feeding them one by one would, and

@@ -25,8 +25,6 @@ public:
         return RewindOutcome::Rewound;
     }
 
-    std::size_t position() const { return position_; }
-
 private:
     std::span<const Byte> bytes_;
     std::size_t position_ = 0;

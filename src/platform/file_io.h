@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "base/byte.h"
 #include "base/file_cause.h"
@@ -54,10 +55,41 @@ std::optional<std::uint64_t> regularFileSize(int fd);
 IoStep writeSome(int fd, const Byte* data, std::size_t size);
 // Hands a regular file's data to the device and waits for it, so that a
 // failure on its way there (a full or failing disk) is told now and not lost
-// after the close; anything else is left as it is. Nothing when it went
-// through, or why it did not.
-std::optional<FileCause> syncToDevice(int fd);
+// after the close; anything else is left as it is.
+FileStatus syncToDevice(int fd);
 bool seekToStart(int fd);
-std::optional<FileCause> closeFile(int fd);
+FileStatus closeFile(int fd);
+
+// A file descriptor that closes itself, unless it was closed first: a file
+// is never left open, whatever way out a run takes.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            if (fd_ >= 0) closeFile(fd_);
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0) closeFile(fd_);
+    }
+
+    bool valid() const { return fd_ >= 0; }
+    int get() const { return fd_; }
+    // Closes it now, and says whether that went through.
+    FileStatus close() {
+        if (fd_ < 0) return FileStatus::failed(FileCause::Unknown);
+        return closeFile(std::exchange(fd_, -1));
+    }
+
+private:
+    int fd_ = -1;
+};
 
 }  // namespace kovastep::platform

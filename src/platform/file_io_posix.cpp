@@ -87,21 +87,21 @@ CreatedFile createExclusively(const PathChar* path) {
 IoStep readSome(int fd, Byte* data, std::size_t size) { return stepOf(::read(fd, data, size)); }
 IoStep writeSome(int fd, const Byte* data, std::size_t size) { return stepOf(::write(fd, data, size)); }
 
-std::optional<FileCause> syncToDevice(int fd) {
+FileStatus syncToDevice(int fd) {
     struct stat status {};
-    if (::fstat(fd, &status) != 0) return causeOf(errno);
-    if (!S_ISREG(status.st_mode)) return std::nullopt;
+    if (::fstat(fd, &status) != 0) return FileStatus::failed(causeOf(errno));
+    if (!S_ISREG(status.st_mode)) return FileStatus::done();
     int synced = 0;
     do {
         synced = ::fdatasync(fd);
     } while (synced != 0 && errno == EINTR);
-    if (synced != 0) return causeOf(errno);
-    return std::nullopt;
+    if (synced != 0) return FileStatus::failed(causeOf(errno));
+    return FileStatus::done();
 }
 bool seekToStart(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0; }
-std::optional<FileCause> closeFile(int fd) {
-    if (::close(fd) != 0) return causeOf(errno);
-    return std::nullopt;
+FileStatus closeFile(int fd) {
+    if (::close(fd) != 0) return FileStatus::failed(causeOf(errno));
+    return FileStatus::done();
 }
 
 }  // namespace kovastep::platform

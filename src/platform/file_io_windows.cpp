@@ -119,18 +119,18 @@ IoStep writeSome(int fd, const Byte* data, std::size_t size) {
     if (!WriteFile(handle, data, ioSize(size), &written, nullptr)) return {0, IoEnd::Failed, causeOf(GetLastError())};
     return {written};
 }
-std::optional<FileCause> syncToDevice(int fd) {
+FileStatus syncToDevice(int fd) {
     const HANDLE handle = handleOf(fd);
-    if (handle == INVALID_HANDLE_VALUE) return FileCause::Unknown;
-    if (GetFileType(handle) != FILE_TYPE_DISK) return std::nullopt;
-    if (!FlushFileBuffers(handle)) return causeOf(GetLastError());
-    return std::nullopt;
+    if (handle == INVALID_HANDLE_VALUE) return FileStatus::failed(FileCause::Unknown);
+    if (GetFileType(handle) != FILE_TYPE_DISK) return FileStatus::done();
+    if (!FlushFileBuffers(handle)) return FileStatus::failed(causeOf(GetLastError()));
+    return FileStatus::done();
 }
 
 bool seekToStart(int fd) { return ::_lseeki64(fd, 0, SEEK_SET) == 0; }
-std::optional<FileCause> closeFile(int fd) {
-    if (::_close(fd) != 0) return FileCause::Unknown;
-    return std::nullopt;
+FileStatus closeFile(int fd) {
+    if (::_close(fd) != 0) return FileStatus::failed(FileCause::Unknown);
+    return FileStatus::done();
 }
 
 }  // namespace kovastep::platform

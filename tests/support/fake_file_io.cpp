@@ -144,13 +144,13 @@ IoStep writeSome(int fd, const Byte* data, std::size_t size) {
     return {count};
 }
 
-std::optional<FileCause> syncToDevice(int fd) {
+FileStatus syncToDevice(int fd) {
     testing::OpenFile* file = testing::openFile(fd);
-    if (!file) return FileCause::Unknown;
-    if (!file->created) return std::nullopt;
+    if (!file) return FileStatus::failed(FileCause::Unknown);
+    if (!file->created) return FileStatus::done();
     ++state().syncCalls;
-    if (state().faults.createdFileSync == testing::CreatedFileSync::Fails) return FileCause::DiskFull;
-    return std::nullopt;
+    if (state().faults.createdFileSync == testing::CreatedFileSync::Fails) return FileStatus::failed(FileCause::DiskFull);
+    return FileStatus::done();
 }
 
 bool seekToStart(int fd) {
@@ -160,13 +160,13 @@ bool seekToStart(int fd) {
     return true;
 }
 
-std::optional<FileCause> closeFile(int fd) {
+FileStatus closeFile(int fd) {
     testing::OpenFile* file = testing::openFile(fd);
-    if (!file) return FileCause::Unknown;
+    if (!file) return FileStatus::failed(FileCause::Unknown);
     const bool fails = file->created && state().faults.createdFileClose == testing::CreatedFileClose::Fails;
     state().open.erase(fd);
-    if (fails) return FileCause::Unknown;
-    return std::nullopt;
+    if (fails) return FileStatus::failed(FileCause::Unknown);
+    return FileStatus::done();
 }
 
 }  // namespace kovastep::platform

@@ -42,7 +42,6 @@ public:
 
     bool unitsWindowOpen() const { return wanted_ == kAfterUnits; }
     bool unitsSectionFound() const { return wanted_ > kUnits; }
-    Byte wantedSection() const { return wanted_; }
 
 private:
     bool fieldIs(std::size_t offset, std::array<Byte, 4> field) const {

@@ -27,22 +27,27 @@ public:
     // Delivers bytes until the end, or until the byte at failAt, which fails.
     ReadResult read(std::span<Byte> buffer) override {
         ReadResult result = readable_.read(buffer);
-        if (result.status == ReadStatus::End && readable_.position() == failAt_) result.status = ReadStatus::Failed;
+        position_ += result.count;
+        if (result.status == ReadStatus::End && position_ == failAt_) result.status = ReadStatus::Failed;
         return result;
     }
 
     RewindOutcome rewind() override {
-        if (rewindOutcome_ == RewindOutcome::Rewound) readable_.rewind();
+        if (rewindOutcome_ == RewindOutcome::Rewound) {
+            readable_.rewind();
+            position_ = 0;
+        }
         return rewindOutcome_;
     }
 
-    std::size_t position() const { return readable_.position(); }
+    std::size_t position() const { return position_; }
 
 private:
     std::vector<Byte> bytes_;
     std::size_t failAt_;
     RewindOutcome rewindOutcome_;
     SpanSource readable_;
+    std::size_t position_ = 0;  // the next byte's offset
 };
 
 // Keeps what is written; the write that would take it past `capacity` bytes

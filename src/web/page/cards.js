@@ -196,7 +196,7 @@ async function convertOne(chosen, mode, watch) {
       state.converter = await createKovastep();
       return { tooLarge: true, error: describe(error) };
     }
-    if (error && (error.name === 'NotReadableError' || error.name === 'NotFoundError')) {
+    if (error && error.name === 'NotReadableError') {
       return { changed: true, error: describe(error) };
     }
     return { pageFailed: true, error: describe(error) };

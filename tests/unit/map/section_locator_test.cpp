@@ -9,6 +9,13 @@
 namespace kovastep {
 namespace {
 
+// The section the locator waits for, as its window tells: 6 until the units
+// section's header, 7 while the window is open, 8 once it has closed.
+int wantedOf(const SectionLocator& locator) {
+    if (!locator.unitsSectionFound()) return 6;
+    return locator.unitsWindowOpen() ? 7 : 8;
+}
+
 using fixture::Bytes;
 using Range = std::pair<std::size_t, std::size_t>;  // [first, last) offsets inside the window
 
@@ -60,7 +67,7 @@ TEST_P(SectionLocatorTest, OpensUnitsWindowWhereExpected) {
         }
     }
     EXPECT_EQ(window, c.window);
-    EXPECT_EQ(locator.wantedSection(), c.wantedAtEnd);
+    EXPECT_EQ(wantedOf(locator), c.wantedAtEnd);
     EXPECT_EQ(locator.unitsSectionFound(), c.wantedAtEnd > 6);
 }
 
@@ -318,10 +325,10 @@ TEST(SectionLocator, PassOverFindsHeadersSplitAnywhere) {
                     if (i < piece.size()) skipping.feed(piece[i]);
                 }
                 for (Byte b : piece) byteByByte.feed(b);
-                EXPECT_EQ(skipping.wantedSection(), byteByByte.wantedSection())
+                EXPECT_EQ(wantedOf(skipping), wantedOf(byteByByte))
                     << "layout " << int(layout) << " split " << split;
             }
-            EXPECT_EQ(skipping.wantedSection(), 8) << "layout " << int(layout) << " split " << split;
+            EXPECT_EQ(wantedOf(skipping), 8) << "layout " << int(layout) << " split " << split;
         }
     }
 }

@@ -31,7 +31,7 @@ TEST_F(FileIoPosixTest, ATakenNameIsTaken) {
     const std::string taken = folder_ + "/taken.alm";
     const CreatedFile first = createExclusively(taken.c_str());
     ASSERT_GE(first.fd, 0);
-    EXPECT_EQ(closeFile(first.fd), std::nullopt);
+    EXPECT_TRUE(closeFile(first.fd).ok());
     const CreatedFile second = createExclusively(taken.c_str());
     EXPECT_EQ(second.fd, -1);
     EXPECT_EQ(second.cause, FileCause::NameTaken);
