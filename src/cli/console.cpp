@@ -55,11 +55,6 @@ std::size_t renderBannerInto(FrameStyle style, std::span<char> out) {
     return size;
 }
 
-std::string renderBanner(FrameStyle style) {
-    std::string rendered(renderBannerInto(style, {}), '\0');
-    renderBannerInto(style, rendered);
-    return rendered;
-}
 
 Console::Console(ConsoleOutput& output, FrameStyle style)
     : output_(output), bannerSize_(renderBannerInto(style, banner_)) {}

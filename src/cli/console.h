@@ -19,12 +19,10 @@ enum class FrameStyle {
     Ascii,        // "+", "-" and "|": every terminal shows them
 };
 
-// The banner with its frame drawn in the given style; the text is unchanged,
-// and in every style but Unicode each frame character is one byte, so each
-// row keeps its width in bytes.
-std::string renderBanner(FrameStyle style);
-
-// The same into `out`, as much as fits; returns the banner's whole size.
+// The banner with its frame drawn in the given style, into `out`, as much as
+// fits; returns the banner's whole size. The text is unchanged, and in every
+// style but Unicode each frame character is one byte, so each row keeps its
+// width in bytes.
 std::size_t renderBannerInto(FrameStyle style, std::span<char> out);
 
 // Room for the banner in any style: a frame character takes at most three

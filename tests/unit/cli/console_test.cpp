@@ -11,6 +11,13 @@
 namespace kovastep {
 namespace {
 
+// The banner as the console draws it, through its sized render.
+std::string renderBanner(FrameStyle style) {
+    std::string rendered(renderBannerInto(style, {}), '\0');
+    renderBannerInto(style, rendered);
+    return rendered;
+}
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::size_t start = 0;
