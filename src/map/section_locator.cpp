@@ -1,10 +1,6 @@
 #include "map/section_locator.h"
 
 #include <algorithm>
-#include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace kovastep {
 
@@ -57,46 +53,9 @@ static_assert(kLayout13Header[anyValuePrefix(kLayout13Header)].field == Exactly)
 static_assert(anyValuePrefix(kLayout10Header) < kWantedNumberOffset);
 static_assert(anyValuePrefix(kLayout13Header) < kWantedNumberOffset);
 
-// Sixteen bytes compared at once, with the vector types of GCC and Clang:
-// SSE2 on x86-64, plain byte loops where the target has no such unit.
-constexpr std::size_t kLaneCount = 16;
-typedef Byte ByteLanes __attribute__((vector_size(kLaneCount)));
-// What comparing lanes gives: all ones where they are equal.
-typedef signed char LaneMask __attribute__((vector_size(kLaneCount)));
-// Places tried together: one test and branch for four vectors.
-constexpr std::size_t kGroupSize = 4 * kLaneCount;
-// How far past a first fixed byte the lanes go on before memchr takes over.
+// How far past a place that holds one of the two bytes the places are tried
+// one by one before memchr takes over again.
 constexpr std::size_t kCloseStretch = 1024;
-
-// The offset of the first group of places from `data` that holds a place with
-// `fixed` and `number` at `distance` after it, among the whole groups within
-// `count`; where none does, the end of the last whole group. Vectors stay
-// inside: on targets without SSE they would change how functions pass them.
-std::size_t firstGroupWithCandidate(const Byte* data, std::size_t count, std::size_t distance, Byte fixed,
-                                    Byte number) {
-    const ByteLanes fixedLanes = ByteLanes{} + fixed;
-    const ByteLanes numberLanes = ByteLanes{} + number;
-    std::size_t at = 0;
-    for (; at + kGroupSize <= count; at += kGroupSize) {
-        LaneMask found{};
-        for (std::size_t lane = at; lane < at + kGroupSize; lane += kLaneCount) {
-            ByteLanes here;
-            ByteLanes there;
-            std::memcpy(&here, data + lane, kLaneCount);
-            std::memcpy(&there, data + lane + distance, kLaneCount);
-            found |= (here == fixedLanes) & (there == numberLanes);
-        }
-#ifdef __SSE2__
-        if (_mm_movemask_epi8(reinterpret_cast<__m128i>(found)) != 0) break;
-#else
-        std::array<std::uint64_t, 2> words;
-        static_assert(sizeof words == sizeof found);
-        std::memcpy(words.data(), &found, sizeof words);
-        if ((words[0] | words[1]) != 0) break;
-#endif
-    }
-    return at;
-}
 
 }  // namespace
 
@@ -148,7 +107,7 @@ std::size_t SectionLocator::firstCandidate(std::span<const Byte> bytes) const {
     // seldom. memchr skips to the next place that holds the one, then the
     // other, in turn: a byte the data is full of costs at most every other
     // skip. Where they come close together, a stretch after the place is
-    // tried 64 places at a time.
+    // tried place by place.
     const std::size_t distance = kWantedNumberOffset - anyValuePrefix_;
     if (bytes.size() <= distance) return bytes.size();
     const std::size_t end = bytes.size() - distance;
@@ -161,7 +120,6 @@ std::size_t SectionLocator::firstCandidate(std::span<const Byte> bytes) const {
                              : offsetOfFirst(bytes.subspan(at, end - at), firstFixedByte_);
         byWantedNumber = !byWantedNumber;
         const std::size_t stretchEnd = std::min(at + kCloseStretch, end);
-        at += firstGroupWithCandidate(data + at, stretchEnd - at, distance, firstFixedByte_, wanted_);
         for (; at < stretchEnd; ++at) {
             if (isCandidate(at)) return at;
         }
