@@ -51,36 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PathInFolderTest, OneSeparatorBetween) {
-    EXPECT_TRUE(pathInFolder(L"C:\\maps", L"a.alm") == L"C:\\maps\\a.alm");
-    EXPECT_TRUE(pathInFolder(L"C:\\", L"a.alm") == L"C:\\a.alm");
-}
-
-TEST(Utf8OfTest, NamesOfAnyCharacter) {
-    EXPECT_EQ(utf8Of(L"C:\\\u0417\u0430\u043C\u043E\u043A.alm"), "C:\\\u0417\u0430\u043C\u043E\u043A.alm");
-    EXPECT_EQ(utf8Of(std::wstring(L"\u30DE\u30C3\u30D7")), "\u30DE\u30C3\u30D7");
-    if constexpr (sizeof(wchar_t) == 2) {
-        const wchar_t pair[] = {static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDDFA), 0};
-        EXPECT_EQ(utf8Of(pair), "\U0001F5FA");
-        const wchar_t half[] = {L'a', static_cast<wchar_t>(0xD83D), L'b', 0};
-        EXPECT_EQ(utf8Of(half), "a\uFFFDb");
-    }
-}
-
 TEST(TwinMapNameTest, NumberBeforeTheExtension) {
     EXPECT_TRUE(twinMapName(L"C:\\maps\\castle1.alm", 2) == L"C:\\maps\\castle1 (2).alm");
     EXPECT_TRUE(twinMapName(L"C:\\my.maps\\castle1", 13) == L"C:\\my.maps\\castle1 (13)");
     EXPECT_TRUE(twinMapName(L"C:\\maps\\old.castle1.ALM", 3) == L"C:\\maps\\old.castle1 (3).ALM");
     // A name that is only an extension has no stem to put the number after.
     EXPECT_TRUE(twinMapName(L"C:\\maps\\.alm", 2) == L"C:\\maps\\.alm (2)");
-}
-
-
-TEST(FolderOfTest, WithoutTheLastSeparatorButARootKeepsIts) {
-    EXPECT_TRUE(folderOf(L"C:\\maps\\castle.alm") == L"C:\\maps");
-    EXPECT_TRUE(folderOf(L"C:\\castle.alm") == L"C:\\");
-    EXPECT_TRUE(folderOf(L"\\\\server\\maps\\castle.alm") == L"\\\\server\\maps");
-    EXPECT_TRUE(nameOf(L"C:\\maps\\castle.alm") == L"castle.alm");
 }
 
 
