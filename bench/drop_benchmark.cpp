@@ -8,7 +8,7 @@
 //
 //   kovastep_drop_benchmark FOLDER PAIRS REPORT
 //
-// Run it on a terminal under Wine with a console of its own (scripts/benchmark
+// Run it on a terminal under Wine with a console of its own (bench/benchmark
 // does): the drop mode needs one, so the figures go to the file REPORT.
 #include <windows.h>
 

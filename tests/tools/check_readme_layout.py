@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Fails when the Layout section of ARCHITECTURE.md leaves out a folder the
 repository holds (down to two levels, from git ls-files), or names one it does
-not.
+not; and when ARCHITECTURE.md names a file (`name.ext`) that no file of the
+repository is called.
 
   check_readme_layout.py ROOT
 """
@@ -30,8 +31,14 @@ def main():
         print(f"the Layout section leaves out {folder}")
     for folder in stale:
         print(f"the Layout section names {folder}, which the repository does not hold")
-    print(f"{len(folders)} folders, {len(missing)} left out, {len(stale)} not there")
-    return 1 if missing or stale else 0
+    files = {Path(path).name for path in listed.stdout.splitlines()} | set(listed.stdout.splitlines())
+    named_files = set(re.findall(r"`([A-Za-z0-9_./-]+\.(?:h|cpp|js|mjs|py|md|cmake|txt|json|6))`", architecture))
+    gone = sorted(name for name in named_files if name not in files)
+    for name in gone:
+        print(f"ARCHITECTURE.md names {name}, which no file of the repository is")
+    print(f"{len(folders)} folders, {len(missing)} left out, {len(stale)} not there; "
+          f"{len(named_files)} files named, {len(gone)} not there")
+    return 1 if missing or stale or gone else 0
 
 
 if __name__ == "__main__":
