@@ -288,9 +288,3 @@ Module['twinName'] = kovastepName(function (place, size, number) {
 Module['memoryBytes'] = function () {
   return HEAPU8.length;
 };
-
-// The banner the console program prints before everything else.
-Module['bannerBytes'] = function () {
-  var start = Module['_kovastep_banner']();
-  return HEAPU8.slice(start, start + Module['_kovastep_banner_size']());
-};

@@ -206,8 +206,6 @@ KOVASTEP_EXPORT const char* kovastep_twin_name(const char* name, std::size_t siz
 }
 KOVASTEP_EXPORT std::size_t kovastep_name_size() { return givenName.size(); }
 
-KOVASTEP_EXPORT const char* kovastep_banner() { return bannerText().data(); }
-KOVASTEP_EXPORT std::size_t kovastep_banner_size() { return bannerText().size(); }
 
 // Gives back what the run kept once the page has copied it out.
 KOVASTEP_EXPORT void kovastep_release() {

@@ -30,8 +30,11 @@ export async function loadModule(modulePath) {
 }
 
 // The Linux program's run on a map: exit status, what it printed after the
-// banner, and the destination's bytes or null when it wrote none.
-export function runLinux(options, source, mode, banner, runName) {
+// banner, and the destination's bytes or null when it wrote none. Into a
+// pipe the banner's frame is code page 437's, and its last line ends with
+// the bottom right corner, 0xD9, which nothing before it holds.
+const BANNER_END = Buffer.from([0xd9, 0x0a]);
+export function runLinux(options, source, mode, runName) {
   const folder = path.join(options.work, 'linux', runName);
   rmSync(folder, { recursive: true, force: true });
   mkdirSync(folder, { recursive: true });
@@ -42,12 +45,13 @@ export function runLinux(options, source, mode, banner, runName) {
   });
   if (run.error) throw run.error;
   const stdout = run.stdout;
-  if (!stdout.subarray(0, banner.length).equals(Buffer.from(banner))) {
+  const bannerEnd = stdout.indexOf(BANNER_END);
+  if (bannerEnd < 0) {
     throw new Error(`the Linux program's output does not start with the banner: ${stdout.subarray(0, 80)}`);
   }
   return {
     status: run.status,
-    transcript: stdout.subarray(banner.length),
+    transcript: stdout.subarray(bannerEnd + BANNER_END.length),
     destination: existsSync(destination) ? readFileSync(destination) : null,
   };
 }

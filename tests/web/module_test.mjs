@@ -32,7 +32,7 @@ const options = parseArguments(process.argv.slice(2));
 const { map, mode } = options;
 const kovastep = await loadModule(options.module);
 const source = mapPath(options, map);
-const linux = runLinux(options, source, mode, kovastep.bannerBytes(), `${map}.${mode}`);
+const linux = runLinux(options, source, mode, `${map}.${mode}`);
 // The module's first memory: a block and the few counts of a run fit in it,
 // whatever the map's size and its monsters.
 const MOST_MODULE_MEMORY = 16 << 20;
@@ -107,7 +107,7 @@ const echoOf = (run) => {
   if (start < 0) return '';
   return shown.slice(start + 'Converting in progress... '.length).replace(/(Done!|Can not convert.*|\nSource file.*)[\s\S]*$/, '');
 };
-const other = runLinux(options, source, mode === 'raise' ? 'lower' : 'raise', kovastep.bannerBytes(), `${map}.${mode}.other`);
+const other = runLinux(options, source, mode === 'raise' ? 'lower' : 'raise', `${map}.${mode}.other`);
 const raised = levelsOf(echoOf(mode === 'raise' ? linux : other));
 const lowered = levelsOf(echoOf(mode === 'raise' ? other : linux));
 const before = raised.map((level, i) => (level < 4 ? level - 1 : lowered[i] + 1));

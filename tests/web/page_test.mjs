@@ -320,7 +320,6 @@ function offeredName(save, taken) {
 }
 
 async function convertAndCheck(browser, page, options, kovastep, given, mode, language, taken) {
-  const banner = kovastep.bannerBytes();
   await press(page, `#${mode}`);
   // On the frame after the run.
   await page.waitForFunction(() => document.activeElement.id === 'summary', { timeout: 5000 })
@@ -332,7 +331,7 @@ async function convertAndCheck(browser, page, options, kovastep, given, mode, la
   const saved = path.join(options.work, `page-${options.browser ?? 'chromium'}-conversion`, `saved-${mode}`);
   const waiting = await downloads(browser, saved);
   for (const [i, file] of FILES.entries()) {
-    const linux = runLinux(options, path.join(given, file.folder, file.name), mode, banner, `page.${mode}.${i}`);
+    const linux = runLinux(options, path.join(given, file.folder, file.name), mode, `page.${mode}.${i}`);
     const transcript = linux.transcript.toString('latin1');
     const result = shown[i];
     counts[file.kind]++;
@@ -579,9 +578,8 @@ const PARTS = {
     const shallow = readFileSync(mapPath(options, 'sample_shallow'));
     writeFileSync(big, Buffer.concat([shallow, Buffer.alloc(LARGE_SIZE)]));
     const small = mapPath(options, 'sample_cross');
-    const banner = (await loadModule(options.module)).bannerBytes();
     const expected = new Map([['large1.alm', big], ['cross1.alm', small]].map(([name, source], i) => {
-      const linux = runLinux(options, source, 'raise', banner, `page.large.${i}`);
+      const linux = runLinux(options, source, 'raise', `page.large.${i}`);
       return [name, sha256(linux.destination)];
     }));
     await withPage(options, undefined, async ({ browser, page }) => {
@@ -930,10 +928,9 @@ const PARTS = {
   // over; a write that fails leaves no file begun.
   async folder(options) {
     const { given } = prepare(options, 'folder');
-    const banner = (await loadModule(options.module)).bannerBytes();
     const sources = [path.join(given, 'a', 'shallow.alm'), path.join(given, 'b', 'shallow.alm'), path.join(given, 'a', 'cross.alm'),
       path.join(given, 'a', 'notes.alm')];
-    const raised = sources.slice(0, 3).map((source, i) => runLinux(options, source, 'raise', banner, `page.folder.${i}`).destination);
+    const raised = sources.slice(0, 3).map((source, i) => runLinux(options, source, 'raise', `page.folder.${i}`).destination);
     await withPage(options, undefined, async ({ page }) => {
       await english(page);
       assert.equal(await page.$eval('#folder-row', (r) => r.hidden), false, 'offered where the browser has the picker');
