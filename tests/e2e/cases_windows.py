@@ -878,3 +878,41 @@ def map_held_open(h):
     finally:
         holder.stdin.close()
         holder.wait(timeout=60)
+
+
+@case
+def dropped_kinds_map(h):
+    """A map of every kind of unit dropped, raised: the line counts the
+    monsters moved, at the top and kept for want of a known template (by the
+    levels sought), never the humans; what to do about the kept ones follows
+    the count, in the player's language. The new map is the console's."""
+    if drop_mode_only(h):
+        return SKIP
+    h.remember_source("kinds.alm")
+    here = windows_path(h, h.dir)
+    win = windows_path(h, h.path("kinds.alm"))
+    english = (unicode_banner() + listing([(here, ["kinds.alm"])]) + DROP_QUESTION + b"+\n\n"
+               + here.encode() + b"\n"
+               + b"  kinds.alm -> kinds1.alm: 11 monsters one level up, 1 already at level 4,\n"
+               + b"    10 kept: no level 2, 3 or 4 known for their kind\n"
+               + converted_count(1, 1)
+               + b"\nThe monsters kept as they were are unchanged: no monster of their kind\n"
+               + b"is known at the level they would go to. To change one, set its level in\n"
+               + b"the map editor: the editor picks the right monster for that level.\n")
+    expect_drop(h, "in English", [win], [b"+\r", b"\r"], english, 0)
+    expect_made_as_console_makes(h, [("kinds.alm", "kinds1.alm")])
+    os.remove(h.path("kinds1.alm"))
+    if not installed("ru_RU.UTF-8"):
+        raise CaseFailed("no ru_RU.UTF-8 locale: scripts/install-deps makes it")
+    env = dict(h.env(), LC_ALL="ru_RU.UTF-8", LANG="ru_RU.UTF-8")
+    russian = (unicode_banner() + listing([(here, ["kinds.alm"])], heading="\nКарты для преобразования:\n".encode())
+               + RUSSIAN_QUESTION + b"+\n\n" + here.encode() + b"\n"
+               + ("  kinds.alm -> kinds1.alm: 11 монстров на уровень выше, 1 уже на 4-м уровне,\n"
+                  "    10 оставлены как были: для их вида неизвестны уровни 2, 3 и 4\n"
+                  "\nПреобразовано карт: 1 из 1.\n"
+                  "\nМонстры, оставленные как были, не изменены: для их вида неизвестен\n"
+                  "монстр нужного уровня. Чтобы изменить такого монстра, поменяйте его\n"
+                  "уровень в редакторе карт: редактор сам подберёт нужного монстра.\n").encode())
+    expect_drop(h, "in Russian", [win], [b"+\r", b"\r"], russian, 0, env=env, question=RUSSIAN_QUESTION,
+                press_enter=RUSSIAN_PRESS_ENTER)
+    h.expect_file("kinds1.alm", h.read("kinds.raised.alm"))
