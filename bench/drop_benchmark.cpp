@@ -22,6 +22,7 @@
 #include "base/path_names.h"
 #include "drop/dropped_maps.h"
 #include "cli/run_driver.h"
+#include "drop/drop_system.h"
 #include "drop/windows_run.h"
 
 namespace kovastep {
@@ -30,18 +31,18 @@ namespace {
 constexpr double kTarget = 1.2;
 constexpr int kFewestPairs = 15;
 
-// The real console and files, with the question answered and the closing
-// prompt passed: nobody is there to type.
-class AnsweringConsole final : public platform::WindowsConsole {
+// The real system, with the question answered and the closing prompt
+// passed: nobody is there to type.
+class AnsweringSystem final : public DropSystem {
 public:
-    explicit AnsweringConsole(platform::WindowsConsole& real) : real_(real) {}
+    explicit AnsweringSystem(DropSystem& real) : real_(real) {}
 
-    platform::StartupInformation startupInformation() override { return real_.startupInformation(); }
-    bool isConsole(platform::StandardStream stream) override { return real_.isConsole(stream); }
+    StartupInformation startupInformation() override { return real_.startupInformation(); }
+    bool isConsole(StandardStream stream) override { return real_.isConsole(stream); }
     unsigned long consoleProcessCount() override { return real_.consoleProcessCount(); }
     bool consoleHasWindow() override { return real_.consoleHasWindow(); }
     unsigned short userInterfaceLanguage() override { return real_.userInterfaceLanguage(); }
-    platform::DiskEntryKind entryKind(const std::wstring& typed) override { return real_.entryKind(typed); }
+    DiskEntryKind entryKind(const std::wstring& typed) override { return real_.entryKind(typed); }
     bool isDeviceName(const std::wstring& typed) override { return real_.isDeviceName(typed); }
     std::vector<DiskEntry> folderEntries(const std::wstring& folder) override { return real_.folderEntries(folder); }
     std::wstring fullPath(const std::wstring& typed) override { return real_.fullPath(typed); }
@@ -63,10 +64,18 @@ public:
         return key;
     }
     bool readLine() override { return true; }
-    platform::ConsoleInterrupts& interrupts() override { return real_.interrupts(); }
+    ConsoleInterrupts& interrupts() override { return real_.interrupts(); }
+    int commandLine(int argc, const wchar_t* const argv[], Console& console) override {
+        return real_.commandLine(argc, argv, console);
+    }
+    MapOutcome convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode,
+                          Console& console, const MapWatch& watch) override {
+        return real_.convertMap(source, destination, mode, console, watch);
+    }
+    std::unique_ptr<ByteSource> openMap(const std::wstring& path) override { return real_.openMap(path); }
 
 private:
-    platform::WindowsConsole& real_;
+    DropSystem& real_;
     unsigned next_ = 0;
 };
 
@@ -87,7 +96,7 @@ double now() {
     return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-std::vector<std::wstring> filesIn(platform::WindowsConsole& windows, const std::wstring& folder) {
+std::vector<std::wstring> filesIn(DropSystem& windows, const std::wstring& folder) {
     std::vector<std::wstring> files;
     for (const DiskEntry& entry : windows.folderEntries(folder)) {
         if (entry.kind == DiskEntryKind::File) files.push_back(pathInFolder(folder, entry.name));
@@ -97,7 +106,7 @@ std::vector<std::wstring> filesIn(platform::WindowsConsole& windows, const std::
 }
 
 // Every file but the maps the folder held at first goes.
-void removeNewMaps(platform::WindowsConsole& windows, const std::wstring& folder,
+void removeNewMaps(DropSystem& windows, const std::wstring& folder,
                    const std::vector<std::wstring>& maps) {
     for (const std::wstring& file : filesIn(windows, folder)) {
         if (!std::binary_search(maps.begin(), maps.end(), file)) windows.removeFile(file);
@@ -116,17 +125,16 @@ int wmain(int argc, wchar_t* argv[]) {
     const int pairs = std::max(kFewestPairs, static_cast<int>(std::wcstol(argv[2], nullptr, 10)));
     std::FILE* report = _wfopen(argv[3], L"w");
     if (!report) return 2;
-    const std::unique_ptr<platform::WindowsConsole> real = platform::openWindowsConsole();
+    const std::unique_ptr<DropSystem> real = openDropSystem();
     const std::wstring folder = real->fullPath(argv[1]);
     const std::vector<std::wstring> maps = filesIn(*real, folder);
-    const std::unique_ptr<MapConverter> files = openMapFiles();
     StandardConsole standard;
 
     const auto dropped = [&]() {
-        AnsweringConsole windows(*real);
+        AnsweringSystem windows(*real);
         const wchar_t* const dropArgv[] = {L"kovastep.exe", folder.c_str()};
         const double start = now();
-        const int status = runWindowsProgram(2, dropArgv, windows, *files, standard.console());
+        const int status = runWindowsProgram(2, dropArgv, windows, standard.console());
         const double took = now() - start;
         removeNewMaps(*real, folder, maps);
         return status == 0 ? took : -1.0;
@@ -137,7 +145,7 @@ int wmain(int argc, wchar_t* argv[]) {
         bool allDone = true;
         const double start = now();
         for (const std::wstring& map : maps) {
-            allDone = files->convertMap(map, map + L".new.alm", LevelMode::Raise, console, {}).end ==
+            allDone = real->convertMap(map, map + L".new.alm", LevelMode::Raise, console, {}).end ==
                           MapEnd::Converted &&
                       allDone;
         }

@@ -49,7 +49,7 @@ struct FolderContents {
     std::vector<std::wstring> names;  // of everything in it
 };
 
-FolderContents contentsOf(DropHost& host, const std::wstring& folder) {
+FolderContents contentsOf(DropSession& host, const std::wstring& folder) {
     FolderContents contents;
     for (const DiskEntry& entry : host.folderEntries(folder)) {
         contents.names.push_back(entry.name);
@@ -64,7 +64,7 @@ FolderContents contentsOf(DropHost& host, const std::wstring& folder) {
 
 // Whether any of the folders, or a folder below them, holds a map; at most
 // `budget` folders are looked into.
-bool mapsBelow(DropHost& host, const std::vector<std::wstring>& folders, std::size_t& budget) {
+bool mapsBelow(DropSession& host, const std::vector<std::wstring>& folders, std::size_t& budget) {
     return std::any_of(folders.begin(), folders.end(), [&](const std::wstring& folder) {
         if (budget == 0) return false;
         --budget;
@@ -84,14 +84,14 @@ bool isUnder(const std::wstring& pathKey, const std::wstring& folderKey) {
 
 namespace {
 
-std::optional<std::uint64_t> sizeOf(const DroppedMap& map, DropHost& host) {
+std::optional<std::uint64_t> sizeOf(const DroppedMap& map, DropSession& host) {
     return map.size ? map.size : host.fileSize(map.path);
 }
 
 // A map is an earlier result of another of the drop when its name is one
 // this program gives that map's new map and its bytes are what it makes of
 // it; only maps of one size are read.
-void markEarlierResults(std::vector<DroppedMap>& maps, DropHost& host) {
+void markEarlierResults(std::vector<DroppedMap>& maps, DropSession& host) {
     std::multimap<std::wstring, std::size_t> byNewName;
     for (std::size_t i = 0; i < maps.size(); ++i) {
         byNewName.emplace(host.sameNameKey(convertedMapName(maps[i].path)), i);
@@ -117,7 +117,7 @@ void markEarlierResults(std::vector<DroppedMap>& maps, DropHost& host) {
 
 }  // namespace
 
-DropListing listDrop(const std::vector<DroppedItem>& dropped, DropHost& host) {
+DropListing listDrop(const std::vector<DroppedItem>& dropped, DropSession& host) {
     DropListing listing;
     std::vector<ListedFile> files;
     for (const DroppedItem& item : dropped) {
@@ -183,7 +183,7 @@ DropListing listDrop(const std::vector<DroppedItem>& dropped, DropHost& host) {
 // Beside the maps of a dropped folder the disk is
 // not asked again: its listing says what is there, and a name taken since
 // makes the exclusive creation fail, which the map's line tells.
-void nameNewMaps(DropListing& listing, DropHost& host) {
+void nameNewMaps(DropListing& listing, DropSession& host) {
     std::set<std::wstring> taken;
     for (const DroppedMap& map : listing.maps) taken.insert(map.key);
     const auto isTaken = [&](const std::wstring& name) {

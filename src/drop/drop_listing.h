@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/path_names.h"
-#include "drop/drop_host.h"
+#include "drop/drop_session.h"
 #include "drop/drop_texts.h"
 
 namespace kovastep {
@@ -65,10 +65,10 @@ bool isUnder(const std::wstring& pathKey, const std::wstring& folderKey);
 
 // Every folder is read before anything is converted, so that the maps a run
 // makes beside its sources are never taken for more maps.
-DropListing listDrop(const std::vector<DroppedItem>& dropped, DropHost& host);
+DropListing listDrop(const std::vector<DroppedItem>& dropped, DropSession& host);
 
 // Each new name once: not a file on disk, not a map of the drop, not a name
 // given to another map of it.
-void nameNewMaps(DropListing& listing, DropHost& host);
+void nameNewMaps(DropListing& listing, DropSession& host);
 
 }  // namespace kovastep

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/console.h"
-#include "drop/drop_host.h"
+#include "drop/drop_session.h"
 #include "drop/drop_listing.h"
 #include "drop/drop_texts.h"
 
@@ -42,7 +42,7 @@ public:
     static constexpr std::uint64_t kWrittenEveryMilliseconds = 100;
     static constexpr std::uint64_t kQuickMap = 4 * 1024 * 1024;  // real maps are 11 to 330 KB
 
-    PacedLines(Console& console, DropHost& host) : console_(console), host_(host), written_(host.milliseconds()) {}
+    PacedLines(Console& console, DropSession& host) : console_(console), host_(host), written_(host.milliseconds()) {}
 
     void add(const std::string& text) { held_ += text; }
     void beforeMap(std::optional<std::uint64_t> size);
@@ -50,7 +50,7 @@ public:
 
 private:
     Console& console_;
-    DropHost& host_;
+    DropSession& host_;
     std::string held_;
     std::uint64_t written_;
 };

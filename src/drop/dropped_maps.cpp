@@ -49,7 +49,7 @@ MapFate fateOf(const MapOutcome& outcome, const MapFacts& facts) {
 
 namespace {
 
-std::optional<LevelMode> askForMode(DropLanguage language, DropHost& host, Console& console) {
+std::optional<LevelMode> askForMode(DropLanguage language, DropSession& host, Console& console) {
     for (;;) {
         console.text(std::string("\n").append(dropText(DropText::Question, language)));
         AnswerLine line;
@@ -71,7 +71,7 @@ std::optional<LevelMode> askForMode(DropLanguage language, DropHost& host, Conso
 
 // What the system says of a map and its new name, asked once, before the
 // map is converted.
-MapFacts factsOf(const DroppedMap& map, DropHost& host, std::optional<std::vector<std::wstring>>& programFiles) {
+MapFacts factsOf(const DroppedMap& map, DropSession& host, std::optional<std::vector<std::wstring>>& programFiles) {
     MapFacts facts;
     const std::optional<std::uint64_t> size = map.size ? map.size : host.fileSize(map.path);
     facts.emptyFile = size == std::uint64_t{0};
@@ -83,7 +83,7 @@ MapFacts factsOf(const DroppedMap& map, DropHost& host, std::optional<std::vecto
     return facts;
 }
 
-void convertEach(std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage language, DropHost& host,
+void convertEach(std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage language, DropSession& host,
                  Console& console) {
     std::optional<std::vector<std::wstring>> programFiles;
     FolderGroups groups;
@@ -119,7 +119,7 @@ void convertEach(std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage lan
 
 }  // namespace
 
-int runDroppedMaps(const std::vector<DroppedItem>& dropped, DropLanguage language, DropHost& host, Console& console) {
+int runDroppedMaps(const std::vector<DroppedItem>& dropped, DropLanguage language, DropSession& host, Console& console) {
     DropListing listing = listDrop(dropped, host);
     console.text(listingText(listing, language));
 

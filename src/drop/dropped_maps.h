@@ -8,7 +8,7 @@
 
 #include "cli/console.h"
 #include "core/map_outcome.h"
-#include "drop/drop_host.h"
+#include "drop/drop_session.h"
 #include "drop/drop_texts.h"
 
 namespace kovastep {
@@ -26,6 +26,6 @@ MapFate fateOf(const MapOutcome& outcome, const MapFacts& facts = {});
 // The whole drop mode after the banner: lists, asks, converts, sums up.
 // Returns the exit status: 0 when every map to convert was converted,
 // otherwise 1.
-int runDroppedMaps(const std::vector<DroppedItem>& dropped, DropLanguage language, DropHost& host, Console& console);
+int runDroppedMaps(const std::vector<DroppedItem>& dropped, DropLanguage language, DropSession& host, Console& console);
 
 }  // namespace kovastep

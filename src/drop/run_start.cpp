@@ -15,8 +15,7 @@ ClosingPrompt closingPromptFor(const ConsoleStart& start) {
 }
 
 RunKind runKindFor(const ConsoleStart& start, bool completeCommand,
-                   std::span<const platform::DiskEntryKind> arguments) {
-    using platform::DiskEntryKind;
+                   std::span<const DiskEntryKind> arguments) {
     const bool allExist =
         !arguments.empty() && std::none_of(arguments.begin(), arguments.end(), [](DiskEntryKind kind) {
             return kind != DiskEntryKind::File && kind != DiskEntryKind::Folder;

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "cli/command_line.h"
-#include "platform/windows_console.h"
+#include "drop/drop_system.h"
 
 namespace kovastep {
 
@@ -63,6 +63,6 @@ enum class RunKind {
 // command, and every argument (one at least) an existing file or folder; a
 // device or a stream is no map to drop.
 RunKind runKindFor(const ConsoleStart& start, bool completeCommand,
-                   std::span<const platform::DiskEntryKind> arguments);
+                   std::span<const DiskEntryKind> arguments);
 
 }  // namespace kovastep

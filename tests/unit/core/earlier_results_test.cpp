@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_drop_host.h"
+#include "fake_drop_system.h"
 
 namespace kovastep {
 namespace {

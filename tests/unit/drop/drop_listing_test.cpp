@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_drop_host.h"
+#include "fake_drop_system.h"
 
 namespace kovastep {
 namespace {
@@ -72,7 +72,7 @@ class NewMapNameTest : public ::testing::TestWithParam<NamingCase> {};
 // The maps dropped one by one: the disk is asked about each new name.
 TEST_P(NewMapNameTest, NeverOneThatExistsOrIsAMapOfTheDropOrGivenTwice) {
     const NamingCase& c = GetParam();
-    FakeHost host(U"+\r");
+    FakeSystem host(U"+\r");
     std::vector<DroppedItem> dropped;
     for (const std::wstring& map : c.maps) {
         host.folders[L"C:\\m"].push_back({map, DiskEntryKind::File});
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Beside the maps of a dropped folder, its listing says which names are
 // taken, and only device names are asked about.
 TEST(NewMapNameTest, InADroppedFolderTheListingSaysWhatIsTaken) {
-    FakeHost host(U"+\r");
+    FakeSystem host(U"+\r");
     host.folders[L"C:\\m"] = {file(L"castle.alm"), file(L"com.alm"), folder(L"castle1.alm"), file(L"cross1.map")};
     host.folders[L"C:\\m\\castle1.alm"] = {};
     host.devices = {L"COM1.ALM"};
@@ -123,7 +123,7 @@ TEST(NewMapNameTest, InADroppedFolderTheListingSaysWhatIsTaken) {
 }
 
 TEST(NewMapNameTest, AMapWithoutExtensionAndOneWithShareNoName) {
-    FakeHost host(U"+\r");
+    FakeSystem host(U"+\r");
     host.folders[L"C:\\m"] = {file(L"castle"), file(L"castle.alm")};
     runDrop(host, {{L"C:\\m\\castle", DiskEntryKind::File}, {L"C:\\m\\castle.alm", DiskEntryKind::File}});
     const std::vector<Conversion> expected = {
@@ -142,7 +142,7 @@ struct OnceCase {
 class EachMapOnceTest : public ::testing::TestWithParam<OnceCase> {};
 
 TEST_P(EachMapOnceTest, AFileReachedTwiceIsListedAndConvertedOnce) {
-    FakeHost host(U"+\r");
+    FakeSystem host(U"+\r");
     host.folders[L"C:\\m"] = {file(L"Castle.alm"), file(L"\u041A\u0430\u0440\u0442\u0430.alm")};
     host.folders[L"X:\\"] = {file(L"Castle.alm")};
     host.fullPaths[L"castle.alm"] = L"C:\\m\\castle.alm";
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DroppedMapsOrderTest, EachFolderAsExplorerShowsIt) {
-    FakeHost host(U"");
+    FakeSystem host(U"");
     host.folders[L"C:\\m"] = {file(L"map10.alm"), file(L"map2.alm"), file(L"\u0431.alm"), file(L"\u0410.alm"),
                               file(L"map1.alm")};
     const Drop drop = runDrop(host, {{L"C:\\z.alm", DiskEntryKind::File}, {L"C:\\m", DiskEntryKind::Folder}});
@@ -192,7 +192,7 @@ TEST(DroppedMapsOrderTest, EachFolderAsExplorerShowsIt) {
 // A folder dropped again holds the maps made from its maps the first time,
 // under the names they were given: they are listed as such and left out.
 TEST(EarlierResultTest, AMapMadeFromAnotherOfTheDropIsLeftOut) {
-    FakeHost host(U"+\r");
+    FakeSystem host(U"+\r");
     host.folders[L"C:\\m"] = {file(L"castle.alm"), file(L"castle1.alm"), file(L"castle11.alm"),
                               file(L"castle1 (2).alm"), file(L"cross.alm"), file(L"cross1.alm")};
     host.contents[L"C:\\M\\CASTLE.ALM"] = sampleMap();
@@ -222,7 +222,7 @@ TEST(EarlierResultTest, AMapMadeFromAnotherOfTheDropIsLeftOut) {
 
 TEST(EarlierResultTest, NamesAloneNeverDecide) {
     // map11.alm could be map1.alm's new map by its name, and is a map of its own.
-    FakeHost host(U"+\r");
+    FakeSystem host(U"+\r");
     for (int i = 1; i <= 12; ++i) {
         const std::wstring name = L"map" + std::to_wstring(i) + L".alm";
         host.folders[L"C:\\m"].push_back({name, DiskEntryKind::File});
@@ -235,7 +235,7 @@ TEST(EarlierResultTest, NamesAloneNeverDecide) {
 }
 
 TEST(EarlierResultTest, DroppedOnItsOwnItIsConverted) {
-    FakeHost host(U"+\r");
+    FakeSystem host(U"+\r");
     host.folders[L"C:\\m"] = {file(L"castle.alm"), file(L"castle1.alm")};
     host.contents[L"C:\\M\\CASTLE.ALM"] = sampleMap();
     host.contents[L"C:\\M\\CASTLE1.ALM"] = sampleConverted(LevelMode::Raise);
@@ -246,7 +246,7 @@ TEST(EarlierResultTest, DroppedOnItsOwnItIsConverted) {
 
 
 TEST(FolderNotesTest, EachFolderTellsWhereItsMapsAre) {
-    FakeHost host(U"");
+    FakeSystem host(U"");
     host.folders[L"C:\\campaign"] = {folder(L"chapter 1")};
     host.folders[L"C:\\campaign\\chapter 1"] = {folder(L"act 1"), file(L"readme.txt")};
     host.folders[L"C:\\campaign\\chapter 1\\act 1"] = {file(L"level1.alm")};

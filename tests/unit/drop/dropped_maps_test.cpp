@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_drop_host.h"
+#include "fake_drop_system.h"
 
 namespace kovastep {
 namespace {
@@ -72,7 +72,7 @@ const std::vector<DroppedItem> kDropped = {
     {L"C:\\campaign", DiskEntryKind::Folder},
 };
 
-void addFolders(FakeHost& host) {
+void addFolders(FakeSystem& host) {
     host.folders[L"C:\\maps"] = {file(L"castle.alm"), file(L"notes")};
     // A folder named like a map is no map.
     host.folders[L"C:\\more"] = {file(L"b.ALM"), file(L"readme.txt"), file(L"a.alm"), folder(L"old.alm")};
@@ -92,7 +92,7 @@ class DroppedMapsScreenTest : public ::testing::TestWithParam<ScreenCase> {};
 
 // One line a map under its folder's path, what was counted, and advice once.
 TEST_P(DroppedMapsScreenTest, ListsAsksUntilAnsweredConvertsAndSaysWhatBecameOfEachMap) {
-    FakeHost host(U"x\r-\r");
+    FakeSystem host(U"x\r-\r");
     addFolders(host);
     host.contents[L"C:\\MAPS\\NOTES"] = Bytes(100, 0x20);
     host.results[L"C:\\maps\\notes"] = failed(MapEnd::NotAMap);
@@ -191,7 +191,7 @@ class DroppedMapsEndingTest : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(DroppedMapsEndingTest, StatusZeroOnlyWhenEveryMapIsConverted) {
     const EndingCase& c = GetParam();
-    FakeHost host(c.keys);
+    FakeSystem host(c.keys);
     host.folders[L"C:\\maps"] = {file(L"a.alm"), file(L"b.alm")};
     for (const wchar_t* map : {L"C:\\maps\\a.alm", L"C:\\maps\\b.alm"}) host.results[map] = c.result;
     const Drop drop = runDrop(host, {{L"C:\\maps", DiskEntryKind::Folder}});
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
 // so; one that could not be removed is named to be deleted.
 TEST(UnfinishedNewMapTest, RemovedWhereThisRunMadeIt) {
     for (const bool removable : {true, false}) {
-        FakeHost host(U"+\r");
+        FakeSystem host(U"+\r");
         host.removable = removable;
         host.folders[L"C:\\m"] = {file(L"a.alm"), file(L"b.alm"), file(L"c.alm")};
         host.results[L"C:\\m\\a.alm"] =
@@ -260,7 +260,7 @@ TEST(UnfinishedNewMapTest, RemovedWhereThisRunMadeIt) {
 }
 
 TEST(NotWritableTest, TheProgramFilesAdviceOnlyUnderProgramFiles) {
-    FakeHost host(U"+\r");
+    FakeSystem host(U"+\r");
     host.programFiles = {L"C:\\Program Files", L"C:\\Program Files (x86)"};
     host.folders[L"C:\\Program Files (x86)\\Allods 2\\Maps"] = {file(L"a.alm")};
     host.folders[L"C:\\Program Files Old"] = {file(L"b.alm")};
@@ -282,7 +282,7 @@ TEST(NotWritableTest, TheProgramFilesAdviceOnlyUnderProgramFiles) {
 }
 
 TEST(EmptyFileTest, ANotAMapOfNoBytesIsAnEmptyFile) {
-    FakeHost host(U"+\r");
+    FakeSystem host(U"+\r");
     host.folders[L"C:\\m"] = {file(L"a.alm"), file(L"b.alm")};
     host.contents[L"C:\\M\\B.ALM"] = Bytes(5, 0x20);
     for (const wchar_t* map : {L"C:\\m\\a.alm", L"C:\\m\\b.alm"}) host.results[map] = failed(MapEnd::NotAMap);
@@ -296,14 +296,19 @@ TEST(EmptyFileTest, ANotAMapOfNoBytesIsAnEmptyFile) {
 // the maps after it are not started, and the screen says which.
 TEST(StopTest, TheMapsAfterTheStopAreNotStarted) {
     for (const bool whileConverting : {false, true}) {
-        FakeHost host(U"+\r");
+        FakeSystem host(U"+\r");
         host.folders[L"C:\\m"] = {file(L"a.alm"), file(L"b.alm"), file(L"c.alm")};
         host.stopAfter = 2;
         host.stopWhileConverting = whileConverting;
         const Drop drop = runDrop(host, {{L"C:\\m", DiskEntryKind::Folder}});
         EXPECT_EQ(host.conversions.size(), 2u);
-        const std::vector<std::string> log = {"start", "convert", "convert", "end"};
+        // Armed for the conversions alone, and at rest, disarmed, after them.
+        std::vector<std::string> log = {"flush", "key (Ctrl+C ends 1)", "key (Ctrl+C ends 1)", "convert (Ctrl+C stops)",
+                                        "convert (Ctrl+C stops)"};
+        if (whileConverting) log.push_back("remove C:\\m\\b1.alm");
         EXPECT_EQ(host.log, log);
+        EXPECT_TRUE(host.interrupts().isAtRest());
+        EXPECT_EQ(host.interruptState(), "");
         const std::string report = drop.screen.substr(drop.screen.rfind(kQuestion) + kQuestion.size());
         EXPECT_EQ(report, std::string("+\n\nC:\\m\n  a.alm -> a1.alm: 6 monsters one level up, 3 already at level 4\n") +
                               (whileConverting
@@ -320,7 +325,7 @@ TEST(StopTest, TheMapsAfterTheStopAreNotStarted) {
 // Lines are held while maps come fast, and shown before a map that may take
 // long, so that nothing done waits on it unseen.
 TEST(PacedLinesTest, WhatIsDoneIsShownBeforeALargeMap) {
-    FakeHost host(U"+\r");
+    FakeSystem host(U"+\r");
     host.tick = 0;  // every map quick
     host.folders[L"C:\\m"] = {{L"a.alm", DiskEntryKind::File, 9000},
                                {L"b.alm", DiskEntryKind::File, 9000},
@@ -328,7 +333,8 @@ TEST(PacedLinesTest, WhatIsDoneIsShownBeforeALargeMap) {
     CapturedOutput output;
     Console console(output, FrameStyle::CodePage437);
     host.screen = &output;
-    runDroppedMaps({{L"C:\\m", DiskEntryKind::Folder}}, DropLanguage::English, host, console);
+    DropSession session(host);
+    runDroppedMaps({{L"C:\\m", DiskEntryKind::Folder}}, DropLanguage::English, session, console);
     ASSERT_EQ(host.shownAtConversion.size(), 3u);
     const std::string aLine = "  a.alm -> a1.alm:", bLine = "  b.alm -> b1.alm:";
     EXPECT_EQ(host.shownAtConversion[1].find(aLine), std::string::npos) << "a's line was written at once";
@@ -338,7 +344,7 @@ TEST(PacedLinesTest, WhatIsDoneIsShownBeforeALargeMap) {
 
 // Past a screenful, the failures are named again at the end.
 TEST(LongRunTest, TheFailuresAgainAfterTheCount) {
-    FakeHost host(U"+\r");
+    FakeSystem host(U"+\r");
     for (int i = 1; i <= 25; ++i) {
         const std::wstring name = L"m" + std::to_wstring(i) + L".alm";
         host.folders[L"C:\\m"].push_back({name, DiskEntryKind::File});
@@ -355,7 +361,7 @@ TEST(LongRunTest, TheFailuresAgainAfterTheCount) {
 const std::wstring kTemporary = L"C:\\Users\\anna\\AppData\\Local\\Temp\\";
 
 TEST(TemporaryFolderTest, AMapFromAnOpenedArchiveIsListedWithTheReasonAndNotConverted) {
-    FakeHost host(U"+\r");
+    FakeSystem host(U"+\r");
     host.temporary = kTemporary;
     const std::wstring inArchive = kTemporary + L"Temp1_maps.zip\\castle.alm";
     // Only under the folder: a name that merely begins the same is elsewhere.
@@ -388,7 +394,7 @@ TEST(TemporaryFolderTest, AMapFromAnOpenedArchiveIsListedWithTheReasonAndNotConv
 // maps any depth below it are found.
 
 TEST(NothingToAskTest, NoMapsOrNoneThatCanBeConverted) {
-    FakeHost empty(U"+\r");
+    FakeSystem empty(U"+\r");
     addFolders(empty);
     const Drop none = runDrop(empty, {{L"C:\\empty", DiskEntryKind::Folder}}, DropLanguage::Russian);
     EXPECT_EQ(none.screen,
@@ -397,12 +403,12 @@ TEST(NothingToAskTest, NoMapsOrNoneThatCanBeConverted) {
               "\nКарт для преобразования нет.\n");
     EXPECT_EQ(none.status, kExitFailure);
 
-    FakeHost archived(U"+\r");
+    FakeSystem archived(U"+\r");
     archived.temporary = kTemporary;
     const Drop refused = runDrop(archived, {{kTemporary + L"castle.alm", DiskEntryKind::File}});
     EXPECT_TRUE(refused.screen.ends_with("\nNone of the listed maps can be converted.\n")) << refused.screen;
     EXPECT_EQ(refused.status, kExitFailure);
-    for (const FakeHost* host : {&empty, &archived}) {
+    for (const FakeSystem* host : {&empty, &archived}) {
         EXPECT_TRUE(host->conversions.empty());
         EXPECT_EQ(host->keysRead, 0u);
     }

@@ -48,13 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
-using Name = platform::DiskEntryKind;
+using Name = DiskEntryKind;
 
 struct RunKindCase {
     const char* name;
     ConsoleStart start;
     std::vector<const char*> args;  // after the program's name
-    std::vector<platform::DiskEntryKind> names;
+    std::vector<DiskEntryKind> names;
     RunKind kind;
 };
 

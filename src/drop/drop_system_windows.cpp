@@ -1,12 +1,17 @@
-#include "platform/windows_console.h"
+#include "drop/drop_system.h"
 
 #include <windows.h>
 
+#include "cli/file_streams.h"
 #include "platform/windows_path.h"
 
-namespace kovastep::platform {
+namespace kovastep {
 
 namespace {
+
+using platform::WindowsName;
+using platform::WindowsNameKind;
+using platform::windowsNameFor;
 
 // Set by the run, read by the handler on the thread Windows starts for it.
 ConsoleInterrupts interruptState;
@@ -61,7 +66,7 @@ using GetFolderPath = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, wchar_t*);
 constexpr int kCsidlProgramFiles = 0x0026;
 constexpr int kCsidlProgramFilesX86 = 0x002a;
 
-class RealWindowsConsole final : public WindowsConsole {
+class RealDropSystem final : public DropSystem {
 public:
     StartupInformation startupInformation() override {
         STARTUPINFOW startup{};
@@ -251,6 +256,19 @@ public:
         return interruptState;
     }
 
+    int commandLine(int argc, const wchar_t* const argv[], Console& console) override {
+        return runCommandLine(argc, argv, console);
+    }
+    MapOutcome convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode,
+                          Console& console, const MapWatch& watch) override {
+        return kovastep::convertMap(source.c_str(), destination.c_str(), mode, console, watch);
+    }
+    std::unique_ptr<ByteSource> openMap(const std::wstring& path) override {
+        std::unique_ptr<FileSource> source = FileSource::open(path.c_str());
+        if (!source || source->kind() != platform::SourceKind::File) return nullptr;
+        return source;
+    }
+
 private:
     static HANDLE handleOf(StandardStream stream) {
         return GetStdHandle(stream == StandardStream::Input ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
@@ -259,6 +277,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<WindowsConsole> openWindowsConsole() { return std::make_unique<RealWindowsConsole>(); }
+std::unique_ptr<DropSystem> openDropSystem() { return std::make_unique<RealDropSystem>(); }
 
-}  // namespace kovastep::platform
+}  // namespace kovastep

@@ -1,7 +1,8 @@
-// The Win32 calls of the Windows program's run, each as thin as Windows gives
-// it, behind one interface: the run's decisions are tested by feeding it what
-// real Windows would, and only the Windows program links the real calls.
-// Plain C++: nothing here needs <windows.h>.
+// Everything the Windows program asks of the system, as one interface: the
+// Win32 calls of its run, each as thin as Windows gives it, and the map files.
+// The run's decisions are tested by feeding it what real Windows would; only
+// the Windows program links the real calls (drop_system_windows.cpp). Plain
+// C++: nothing here needs <windows.h>.
 #pragma once
 
 #include <atomic>
@@ -13,7 +14,12 @@
 #include <string_view>
 #include <vector>
 
-namespace kovastep::platform {
+#include "cli/console.h"
+#include "cli/run_driver.h"
+#include "core/map_outcome.h"
+#include "map/map_types.h"
+
+namespace kovastep {
 
 // What GetStartupInfoW gives of the window its starter asked for.
 struct StartupInformation {
@@ -123,9 +129,9 @@ private:
     std::atomic<bool> atRest_{true};
 };
 
-class WindowsConsole {
+class DropSystem {
 public:
-    virtual ~WindowsConsole() = default;
+    virtual ~DropSystem() = default;
 
     // GetStartupInfoW.
     virtual StartupInformation startupInformation() = 0;
@@ -180,9 +186,19 @@ public:
     // What console events do from now on; the handler is set with the
     // first call (SetConsoleCtrlHandler).
     virtual ConsoleInterrupts& interrupts() = 0;
+
+    // The command line's own run.
+    virtual int commandLine(int argc, const wchar_t* const argv[], Console& console) = 0;
+    // One map as the command line converts it.
+    virtual MapOutcome convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode,
+                                  Console& console, const MapWatch& watch) = 0;
+    // A map opened for reading; null when it cannot be, or is no file.
+    virtual std::unique_ptr<ByteSource> openMap(const std::wstring& path) = 0;
 };
 
-// The real calls.
-std::unique_ptr<WindowsConsole> openWindowsConsole();
+#ifdef _WIN32
+// The real calls and map files.
+std::unique_ptr<DropSystem> openDropSystem();
+#endif
 
-}  // namespace kovastep::platform
+}  // namespace kovastep
