@@ -76,7 +76,7 @@ async function measure(kind, big, into) {
   try {
     const page = await browser.newPage();
     await page.goto(server ? server.url : pathToFileURL(path.resolve(options.page)).href);
-    await page.waitForFunction(() => document.body.dataset.ready === 'true');
+    await page.waitForFunction(() => document.querySelector('#maps') && !document.querySelector('#maps').disabled);
     await page.click('button[data-language="en"]');
     if (server) {
       await page.evaluate(async (toFolder) => {

@@ -57,7 +57,8 @@ async function timePress(page) {
 async function timeStart(page, pageUrl) {
   await page.goto(pageUrl);
   const ready = await page.waitForFunction(
-    () => document.body && document.body.dataset.ready === 'true' && performance.now(), { polling: 'mutation' });
+    () => document.querySelector('#maps') && !document.querySelector('#maps').disabled && performance.now(),
+    { polling: 'mutation' });
   return ready.jsonValue();
 }
 

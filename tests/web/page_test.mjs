@@ -136,23 +136,54 @@ export async function watch(page, pageUrl) {
   return problems;
 }
 
+// How many times the results have stopped being busy: the page marks them
+// aria-busy while it reads chosen maps, converts or saves, as a screen reader
+// is told. Counted by an observer the test puts in the page, from the first
+// call on.
+export async function idleCount(page) {
+  return page.evaluate(() => {
+    if (!window.kovastepIdle) {
+      window.kovastepIdle = { count: 0 };
+      const results = document.querySelector('#results');
+      new MutationObserver((records) => {
+        records.forEach((record, i) => {
+          const now = i + 1 < records.length ? records[i + 1].oldValue : results.getAttribute('aria-busy');
+          if (record.oldValue === 'true' && now === 'false') window.kovastepIdle.count++;
+        });
+      }).observe(results, { attributes: true, attributeFilter: ['aria-busy'], attributeOldValue: true });
+    }
+    return window.kovastepIdle.count;
+  });
+}
+
+// Waits until the results have stopped being busy once more than `before`.
+export async function idleAfter(page, before, timeout = 120000) {
+  await page.waitForFunction((count) => window.kovastepIdle.count > count, { timeout }, before);
+}
+
+// The page has its module and takes maps: the chooser is enabled.
+export async function pageReady(page) {
+  await page.waitForFunction(() => document.querySelector('#maps') && !document.querySelector('#maps').disabled,
+    { timeout: 120000 });
+}
+
 // Gives files to input#maps and waits until the page has taken them in
-// (it reads each as it is chosen, and counts the choices).
+// (it reads each as it is chosen).
 export async function upload(page, ...files) {
-  const before = await page.evaluate(() => Number(document.body.dataset.choices || 0));
+  const before = await idleCount(page);
   await (await page.$('input#maps')).uploadFile(...files);
-  await page.waitForFunction((count) => Number(document.body.dataset.choices || 0) > count, { timeout: 120000 }, before);
+  await idleAfter(page, before);
 }
 
 // Presses a button from the keyboard and waits until the run it starts has
-// ended (the page counts them).
+// ended.
 export async function press(page, button) {
-  const before = await page.evaluate(() => Number(document.body.dataset.finished || 0));
+  const before = await idleCount(page);
   await page.focus(button);
   await page.keyboard.press('Enter');
-  await page.waitForFunction((count) => Number(document.body.dataset.finished || 0) > count, { timeout: 120000 }, before)
+  await idleAfter(page, before)
     .catch(async (error) => {
-      const state = await page.evaluate((pressed) => ({ active: document.activeElement?.id, finished: document.body.dataset.finished,
+      const state = await page.evaluate((pressed) => ({ active: document.activeElement?.id, busy: document.querySelector('#results').getAttribute('aria-busy'),
         notice: document.querySelector('#notice').textContent, disabled: document.querySelector(pressed)?.disabled }), button);
       throw new Error(`${button}: no run ended (${JSON.stringify(state)}): ${error.message}`);
     });
@@ -521,7 +552,7 @@ async function withPage(options, languages, body, { savePicker = false, http: ov
       });
     }
     await page.goto(pageUrl);
-    await page.waitForFunction(() => document.body.dataset.ready === 'true');
+    await pageReady(page);
     await body({ browser, page, pageUrl, problems });
     assert.deepEqual(problems, [], 'requests, errors or policy violations');
   } finally {
@@ -754,7 +785,7 @@ const PARTS = {
       await page.click('button[data-language="ru"]');
       const again = await browser.newPage();
       await again.goto(pageUrl);
-      await again.waitForFunction(() => document.body.dataset.ready === 'true');
+      await pageReady(again);
       assert.equal(await again.$eval('#raise', (b) => b.textContent), BUTTONS.ru, 'the language chosen is remembered');
       await again.close();
     });
@@ -811,9 +842,9 @@ const PARTS = {
       });
       const chosenNames = () => page.$$eval('#chosen .chosen-name', (names) => names.map((n) => n.textContent));
       const dropOn = async (names) => {
-        const before = await page.evaluate(() => Number(document.body.dataset.choices || 0));
+        const before = await idleCount(page);
         const seen = await page.evaluate((given) => window.dropOnPage(given), names);
-        await page.waitForFunction((count) => Number(document.body.dataset.choices || 0) > count, {}, before);
+        await idleAfter(page, before, 30000);
         return seen;
       };
 
@@ -888,14 +919,14 @@ const PARTS = {
           return read.call(this);
         };
       });
-      const before = await page.evaluate(() => Number(document.body.dataset.finished || 0));
+      const before = await idleCount(page);
       await page.focus('#raise');
       await page.keyboard.press('Enter');
       await page.waitForFunction(() => /Converting 2 of 3… \d+%/.test(document.querySelector('#notice').textContent), { timeout: 60000 });
       assert.equal(await page.evaluate(() => document.activeElement.id), 'raise', 'Raise keeps the focus while busy');
       assert.equal(await page.$eval('#raise', (b) => b.getAttribute('aria-disabled')), 'true');
       await page.click('#stop');
-      await page.waitForFunction((count) => Number(document.body.dataset.finished || 0) > count, { timeout: 60000 }, before);
+      await idleAfter(page, before, 60000);
       const shown = await shownResults(page);
       assert.deepEqual(shown.map((s) => [s.source, s.kind]), [['shallow.alm', 'converted']], 'the maps before the stop alone');
       assert.equal(await page.$eval('#notice', (n) => n.textContent),

@@ -1,6 +1,6 @@
 // A run over the chosen maps, and each map's card: its verdict, its levels
 // before and after, its echo, its download and the console's output.
-import { byId, describe, element, finished, nameKey, setBusy, state } from './state.js';
+import { byId, describe, element, nameKey, setBusy, state } from './state.js';
 import { folder, folderSaving, namesInFolder, newFileIn } from './folder.js';
 import { chart, change, consoleBlock, echoBlock } from './card_details.js';
 import { say } from './words.js';
@@ -182,7 +182,6 @@ export async function run(mode) {
     say(notice, 'pageFailed');
   } finally {
     setBusy(false);
-    finished();
   }
   // On the next frame, with the layout the results need anyway.
   if (!summary.hidden) requestAnimationFrame(function () { summary.focus(); });

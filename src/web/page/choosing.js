@@ -32,8 +32,6 @@ export async function choose(files, notes) {
   }
   showChosen();
   showNotes(notes || []);
-  // How many choices have been taken in, for whoever watches the page.
-  document.body.dataset.choices = String(Number(document.body.dataset.choices || 0) + 1);
 }
 
 function showNotes(notes) {

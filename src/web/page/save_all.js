@@ -4,7 +4,7 @@
 // elsewhere it becomes a Blob, which the browser keeps outside the page.
 import { makeZip } from 'client-zip';
 import { takenName } from './cards.js';
-import { byId, describe, element, finished, setBusy, state } from './state.js';
+import { byId, describe, element, setBusy, state } from './state.js';
 import { say } from './words.js';
 
 // Raised and lowered maps saved in one visit never share a zip's name.
@@ -93,7 +93,6 @@ export async function saveAll() {
     say(notice, 'pageFailed');
   } finally {
     setBusy(false);
-    finished();
     // The new state is said in the status line: the focus goes there.
     notice.focus();
   }

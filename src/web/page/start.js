@@ -57,7 +57,6 @@ async function start() {
   byId('notice').textContent = '';
   delete byId('notice').dataset.word;
   setBusy(false);
-  document.body.dataset.ready = 'true';
 }
 
 start();

@@ -48,11 +48,6 @@ export function describe(error) {
   return String(error.name || 'Error') + (error.message ? ': ' + error.message : '');
 }
 
-// How many runs and Save alls have ended, for whoever watches the page.
-export function finished() {
-  document.body.dataset.finished = String(Number(document.body.dataset.finished || 0) + 1);
-}
-
 // A control that is busy keeps its place and its focus: it reads and looks
 // disabled (aria-disabled), and its handler does nothing.
 function markBusy(control, value) {
