@@ -26,12 +26,14 @@ constexpr bool inOrder(const std::array<Named<Name>, Size>& rows) {
 // typographic quotes or dashes. Each line within kLongestLine.
 constexpr std::array<Named<DropText>, 16> kTexts = {{
     {DropText::FirstStart,
-     {"To convert maps without a command prompt, drop maps or a folder of maps on\n"
-      "kovastep.exe (or use \"Send to\"), then type + or - and press Enter. The new\n"
-      "maps appear beside the old ones.\n",
+     {"To convert maps without a command prompt, drag maps or a folder of maps\n"
+      "onto kovastep.exe, then type + or - and press Enter. The new maps appear\n"
+      "beside the old ones. Copy the game's own maps to a folder of yours first:\n"
+      "kovastep cannot write to the game's folder.\n",
       "Чтобы преобразовать карты без командной строки, перетащите карты или папку\n"
-      "с картами на kovastep.exe (или воспользуйтесь меню \"Отправить\"), затем\n"
-      "введите + или - и нажмите Enter. Новые карты появятся рядом со старыми.\n"}},
+      "с картами на kovastep.exe, затем введите + или - и нажмите Enter. Новые\n"
+      "карты появятся рядом со старыми. Карты самой игры сначала скопируйте в\n"
+      "свою папку: в папку игры kovastep писать не может.\n"}},
     {DropText::MapsHeading, {"Maps to convert:\n", "Карты для преобразования:\n"}},
     {DropText::SubFoldersNotSearched,
      {"Sub-folders are not searched: drop the folders that hold the maps.\n",

@@ -504,13 +504,15 @@ def dropped_nothing(h):
     if drop_mode_only(h):
         return SKIP
     for env, text, press_enter in (
-        (h.env(), b"To convert maps without a command prompt, drop maps or a folder of maps on\n"
-                  b"kovastep.exe (or use \"Send to\"), then type + or - and press Enter. The new\n"
-                  b"maps appear beside the old ones.\n", PRESS_ENTER),
+        (h.env(), b"To convert maps without a command prompt, drag maps or a folder of maps\n"
+                  b"onto kovastep.exe, then type + or - and press Enter. The new maps appear\n"
+                  b"beside the old ones. Copy the game's own maps to a folder of yours first:\n"
+                  b"kovastep cannot write to the game's folder.\n", PRESS_ENTER),
         (dict(h.env(), LC_ALL="ru_RU.UTF-8", LANG="ru_RU.UTF-8"),
          "Чтобы преобразовать карты без командной строки, перетащите карты или папку\n"
-         "с картами на kovastep.exe (или воспользуйтесь меню \"Отправить\"), затем\n"
-         "введите + или - и нажмите Enter. Новые карты появятся рядом со старыми.\n".encode(), RUSSIAN_PRESS_ENTER),
+         "с картами на kovastep.exe, затем введите + или - и нажмите Enter. Новые\n"
+         "карты появятся рядом со старыми. Карты самой игры сначала скопируйте в\n"
+         "свою папку: в папку игры kovastep писать не может.\n".encode(), RUSSIAN_PRESS_ENTER),
     ):
         expect_drop(h, "a double-click", [], [b"\r"], unicode_banner() + MISSING_ARGUMENTS + b"\n" + text, 1, env=env,
                     press_enter=press_enter)
