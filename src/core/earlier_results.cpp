@@ -63,13 +63,6 @@ bool isConversionOf(ByteSource& candidate, ByteSource& source) {
             std::copy_n(read.begin(), fromSource.count, converted[i].begin() + kPassRoom);
             ConversionPass& pass = direction == Direction::Raised ? raise : lower;
             made[i] = pass.convert(converted[i].first(kPassRoom + fromSource.count));
-            // At the end, what a conversion held back is final as read.
-            if (fromSource.status == ReadStatus::End) {
-                const std::span<const Byte> held = pass.heldBack();
-                std::copy(held.begin(), held.end(), converted[i].begin() + (made[i].data() - converted[i].data()) +
-                                                         static_cast<std::ptrdiff_t>(made[i].size()));
-                made[i] = std::span<const Byte>(made[i].data(), made[i].size() + held.size());
-            }
         }
         const auto next = candidateNext(same[0] ? made[0].size() : made[1].size());
         if (!next) return false;
@@ -79,7 +72,11 @@ bool isConversionOf(ByteSource& candidate, ByteSource& source) {
         }
         if (!same[0] && !same[1]) return false;
         if (fromSource.status == ReadStatus::End) {
-            // The candidate must end where the source does.
+            // What the passes still hold is final as read, the same bytes
+            // either way; then the candidate must end where the source does.
+            const std::span<const Byte> held = (same[0] ? raise : lower).heldBack();
+            const auto tail = candidateNext(held.size());
+            if (!tail || !std::equal(held.begin(), held.end(), tail->begin(), tail->end())) return false;
             Byte more = 0;
             return candidate.read(std::span<Byte>(&more, 1)).count == 0;
         }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,23 @@ TEST_P(IsConversionOfTest, ByteForByteWhatTheToolMakesOfTheSource) {
 }
 
 
+// Where the sample's units section begins in the sample map.
+std::size_t unitsStart() {
+    const Bytes& map = sampleMap();
+    const Bytes records = fixture::unitRecords(MapLayout::Layout13, fixture::sampleUnits(MapLayout::Layout13));
+    return static_cast<std::size_t>(std::search(map.begin(), map.end(), records.begin(), records.end()) - map.begin());
+}
+
+// The sample, or its raised conversion, ending after the level byte of its
+// fourth unit, a monster at level 3, and the byte after it: before its flags.
+// The tool keeps that level as read; `level` sets the byte to another.
+Bytes endingBeforeFlags(const Bytes& map, std::optional<Byte> level = std::nullopt) {
+    const std::size_t end = unitsStart() + 3 * 48 + 12;
+    Bytes cut(map.begin(), map.begin() + static_cast<std::ptrdiff_t>(end));
+    if (level) cut[end - 2] = *level;
+    return cut;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Maps, IsConversionOfTest,
     ::testing::ValuesIn(std::vector<ConversionOfCase>{
@@ -65,6 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
         // With monsters, a copy is no conversion; the source itself is not.
         {"TheSourceItself", sampleMap(), sampleMap(), false},
         {"SourceNotAMap", Bytes(64, 0x20), Bytes(64, 0x20), false},
+        // A map that ends before a monster's flags: its level stays as read.
+        {"EndsBeforeTheFlags", endingBeforeFlags(sampleConverted(LevelMode::Raise), 3), endingBeforeFlags(sampleMap()),
+         true},
+        {"EndsBeforeTheFlagsLevelMoved", endingBeforeFlags(sampleConverted(LevelMode::Raise), 4),
+         endingBeforeFlags(sampleMap()), false},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
