@@ -27,7 +27,6 @@ struct MonsterCounts {
         for (std::uint64_t count : keptAt) all += count;
         return all;
     }
-    std::uint64_t monsters() const { return moved + alreadyAtLimit + kept(); }
 
     friend bool operator==(const MonsterCounts&, const MonsterCounts&) = default;
 };

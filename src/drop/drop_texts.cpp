@@ -1,5 +1,6 @@
 #include "drop/drop_texts.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "drop/drop_words.h"
@@ -25,10 +26,8 @@ std::string countsText(const MonsterCounts& monsters, LevelDirection direction, 
     }
     // "level 3", "level 2 or 3", "level 1, 2 or 3".
     std::string levels;
-    std::size_t levelsKept = 0;
-    for (std::size_t i = 0; i < monsters.keptAt.size(); ++i) {
-        if (monsters.keptAt[i] > 0) ++levelsKept;
-    }
+    const auto levelsKept = static_cast<std::size_t>(
+        std::count_if(monsters.keptAt.begin(), monsters.keptAt.end(), [](std::uint64_t count) { return count > 0; }));
     for (std::size_t i = 0, named = 0; i < monsters.keptAt.size(); ++i) {
         if (monsters.keptAt[i] == 0) continue;
         if (named > 0) levels += named + 1 == levelsKept ? word(Phrase::LevelsJoin, language) : ", ";
