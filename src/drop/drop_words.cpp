@@ -85,10 +85,10 @@ constexpr std::array<Named<DropText>, 16> kTexts = {{
       "Освободите место на диске или скопируйте карты на другой диск и\n"
       "перетащите их оттуда.\n"}},
     {DropText::KeptAdvice,
-     {"The monsters kept as they were are unchanged: no monster of their kind\n"
-      "is known at the level they would go to. To change one, set its level in\n"
-      "the map editor: the editor picks the right monster for that level.\n",
-      "Монстры, оставленные как были, не изменены: для их вида неизвестен\n"
+     {"kovastep kept some monsters as they were: no monster of their kind is known\n"
+      "at the level they would go to. To change one, set its level in the map\n"
+      "editor: the editor picks the right monster for that level.\n",
+      "Некоторых монстров kovastep оставил такими, как были: для их вида неизвестен\n"
       "монстр нужного уровня. Чтобы изменить такого монстра, поменяйте его\n"
       "уровень в редакторе карт: редактор сам подберёт нужного монстра.\n"}},
     {DropText::PressEnter, {"Press Enter to close this window.", "Нажмите Enter, чтобы закрыть это окно."}},

@@ -898,9 +898,9 @@ def dropped_kinds_map(h):
                + b"  kinds.alm -> kinds1.alm: 11 monsters one level up, 1 already at level 4,\n"
                + b"    10 kept: no level 2, 3 or 4 known for their kind\n"
                + converted_count(1, 1)
-               + b"\nThe monsters kept as they were are unchanged: no monster of their kind\n"
-               + b"is known at the level they would go to. To change one, set its level in\n"
-               + b"the map editor: the editor picks the right monster for that level.\n")
+               + b"\nkovastep kept some monsters as they were: no monster of their kind is known\n"
+               + b"at the level they would go to. To change one, set its level in the map\n"
+               + b"editor: the editor picks the right monster for that level.\n")
     expect_drop(h, "in English", [win], [b"+\r", b"\r"], english, 0)
     expect_made_as_console_makes(h, [("kinds.alm", "kinds1.alm")])
     os.remove(h.path("kinds1.alm"))
@@ -912,7 +912,7 @@ def dropped_kinds_map(h):
                + ("  kinds.alm -> kinds1.alm: 11 монстров на уровень выше, 1 уже на 4-м уровне,\n"
                   "    10 оставлены как были: для их вида неизвестны уровни 2, 3 и 4\n"
                   "\nПреобразовано карт: 1 из 1.\n"
-                  "\nМонстры, оставленные как были, не изменены: для их вида неизвестен\n"
+                  "\nНекоторых монстров kovastep оставил такими, как были: для их вида неизвестен\n"
                   "монстр нужного уровня. Чтобы изменить такого монстра, поменяйте его\n"
                   "уровень в редакторе карт: редактор сам подберёт нужного монстра.\n").encode())
     expect_drop(h, "in Russian", [win], [b"+\r", b"\r"], russian, 0, env=env, question=RUSSIAN_QUESTION,

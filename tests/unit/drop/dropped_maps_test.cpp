@@ -141,9 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
          "stick that is write-protected, or a read-only share. Copy the maps to a\n"
          "folder of your own, such as Documents, and drop them from there.\n"
          "\n"
-         "The monsters kept as they were are unchanged: no monster of their kind\n"
-         "is known at the level they would go to. To change one, set its level in\n"
-         "the map editor: the editor picks the right monster for that level.\n"},
+         "kovastep kept some monsters as they were: no monster of their kind is known\n"
+         "at the level they would go to. To change one, set its level in the map\n"
+         "editor: the editor picks the right monster for that level.\n"},
         {"Russian", DropLanguage::Russian,
          "\nКарты для преобразования:\n"
          "C:\\maps\n"
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
          "с защитой от записи или общая папка только для чтения. Скопируйте карты\n"
          "в свою папку, например в Документы, и перетащите их оттуда.\n"
          "\n"
-         "Монстры, оставленные как были, не изменены: для их вида неизвестен\n"
+         "Некоторых монстров kovastep оставил такими, как были: для их вида неизвестен\n"
          "монстр нужного уровня. Чтобы изменить такого монстра, поменяйте его\n"
          "уровень в редакторе карт: редактор сам подберёт нужного монстра.\n"},
     }),
