@@ -68,12 +68,12 @@ constexpr std::array<Named<DropText>, 16> kTexts = {{
       "Скопируйте карты в свою папку, например в Документы, и перетащите\n"
       "их оттуда.\n"}},
     {DropText::NotWritableAdvice,
-     {"This program may not write to that folder: it may be on a CD, a memory\n"
-      "stick that is write-protected, or a read-only share. Copy the maps to a\n"
+     {"This program is not allowed to write to that folder. It may be on a CD, a\n"
+      "write-protected memory stick or a read-only share. Copy the maps to a\n"
       "folder of your own, such as Documents, and drop them from there.\n",
-      "В эту папку программе писать нельзя: например, это компакт-диск, флешка\n"
-      "с защитой от записи или общая папка только для чтения. Скопируйте карты\n"
-      "в свою папку, например в Документы, и перетащите их оттуда.\n"}},
+      "Программе нельзя писать в эту папку. Она может быть на компакт-диске, на\n"
+      "флешке с защитой от записи или в общей папке только для чтения. Скопируйте\n"
+      "карты в свою папку, например в Документы, и перетащите их оттуда.\n"}},
     {DropText::InUseAdvice,
      {"Close the program that has the map open (such as the map editor), then drop\n"
       "the map again.\n",
@@ -103,7 +103,7 @@ constexpr std::array<Named<Phrase>, 18> kPhrases = {{
     {Phrase::NoMonsters, {"no monsters in the units section", "в секции юнитов нет монстров"}},
     {Phrase::LevelsJoin, {" or ", " и "}},
     {Phrase::CopiedUnchanged,
-     {"no units section found, copied unchanged", "секция юнитов не найдена, скопирована без изменений"}},
+     {"no units section found, copied unchanged", "секция юнитов не найдена, карта скопирована без изменений"}},
     {Phrase::NotConverted, {"not converted, ", "не преобразована, "}},
     {Phrase::UnfinishedRemoved, {", the unfinished new map was removed", ", недописанная новая карта удалена"}},
     {Phrase::UnfinishedLeft, {", delete the unfinished {0}", ", удалите недописанную {0}"}},
@@ -113,7 +113,7 @@ constexpr std::array<Named<Phrase>, 18> kPhrases = {{
     {Phrase::NoMapsInFolder, {"no maps (.alm) in this folder", "в этой папке нет карт (.alm)"}},
     {Phrase::MapsOnlyBelow, {"maps (.alm) only in its sub-folders", "карты (.alm) есть только во вложенных папках"}},
     {Phrase::MapsConverted, {"Maps converted: {0} of {1}.\n", "Преобразовано карт: {0} из {1}.\n"}},
-    {Phrase::StoppedNoMap, {"Stopped: no map was converted.\n", "Остановлено: ни одна карта не обработана.\n"}},
+    {Phrase::StoppedNoMap, {"Stopped: no map was converted.\n", "Остановлено: ни одна карта не преобразована.\n"}},
     {Phrase::Stopped, {"Stopped:", "Остановлено:"}},
     {Phrase::StoppedAgain,
      {"Drop the same maps again to convert them: those made now will be left out.\n",
@@ -132,7 +132,7 @@ constexpr std::array<Named<MapFate>, 20> kReasons = {{
     {MapFate::MapInUse, {"another program has it open", "она открыта в другой программе"}},
     {MapFate::MapNotReadable, {"no permission to read it", "нет права её читать"}},
     {MapFate::MapCanNotOpen, {"it could not be opened", "её не удалось открыть"}},
-    {MapFate::CanNotRead, {"it could not be read to its end", "её не удалось прочитать до конца"}},
+    {MapFate::CanNotRead, {"it could not be read in full", "её не удалось прочитать целиком"}},
     {MapFate::NameTaken, {"the name {0} was taken in the meantime", "имя {0} тем временем оказалось занято"}},
     {MapFate::FolderNotWritable, {"no permission to write to this folder", "нет права записи в эту папку"}},
     {MapFate::ProgramFilesNotWritable, {"no permission to write to this folder", "нет права записи в эту папку"}},
@@ -166,13 +166,13 @@ constexpr std::array<CountedRows, 5> kCounted = {{
        {"kept: no level {0} known for their kind", "оставлены как были: для их вида неизвестны уровни {0}"},
        {"kept: no level {0} known for their kind", "оставлены как были: для их вида неизвестны уровни {0}"}}}},
     {Counted::CutShort,
-     {{{"unit record cut short (no closing mark)", "запись юнита без завершающей метки"},
-       {"unit records cut short (no closing mark)", "записи юнитов без завершающей метки"},
-       {"unit records cut short (no closing mark)", "записей юнитов без завершающей метки"}}}},
+     {{{"unit record without its closing mark", "запись юнита без завершающей метки"},
+       {"unit records without their closing mark", "записи юнитов без завершающей метки"},
+       {"unit records without their closing mark", "записей юнитов без завершающей метки"}}}},
     {Counted::NotConvertedAfter,
-     {{{"the map after {0} was not converted", "карты после {0} ({1} шт.) не обработаны"},
-       {"the {1} maps after {0} were not converted", "карты после {0} ({1} шт.) не обработаны"},
-       {"the {1} maps after {0} were not converted", "карты после {0} ({1} шт.) не обработаны"}}}},
+     {{{"the map after {0} was not started", "{1} карта после {0} не начата"},
+       {"the {1} maps after {0} were not started", "{1} карты после {0} не начаты"},
+       {"the {1} maps after {0} were not started", "{1} карт после {0} не начаты"}}}},
 }};
 
 constexpr bool countedInOrder() {

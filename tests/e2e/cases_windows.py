@@ -567,8 +567,8 @@ def dropped_maps_read_only_folder(h):
                     + b"  castle.alm: not converted, no permission to write to this folder\n"
                     + b"  cross.alm: not converted, no permission to write to this folder\n"
                     + converted_count(0, 2)
-                    + b"\nThis program may not write to that folder: it may be on a CD, a memory\n"
-                    + b"stick that is write-protected, or a read-only share. Copy the maps to a\n"
+                    + b"\nThis program is not allowed to write to that folder. It may be on a CD, a\n"
+                    + b"write-protected memory stick or a read-only share. Copy the maps to a\n"
                     + b"folder of your own, such as Documents, and drop them from there.\n")
         expect_drop(h, "a read-only folder", [folder], [b"-\r", b"\r"], expected, 1)
         if sorted(os.listdir(h.path("game"))) != ["castle.alm", "cross.alm"]:
@@ -703,7 +703,7 @@ def dropped_maps_russian(h):
                 + ("  empty.alm: не преобразована, файл пустой\n"
                    "  notes.alm: не преобразована, файл не является картой\n"
                    "  nounits.alm -> nounits1.alm: секция юнитов не найдена,\n"
-                   "    скопирована без изменений\n"
+                   "    карта скопирована без изменений\n"
                    "  shallow.alm -> shallow1 (2).alm: 6 монстров на уровень выше,\n"
                    "    3 уже на 4-м уровне\n"
                    "\nПреобразовано карт: 1 из 4.\n").encode())

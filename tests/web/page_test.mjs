@@ -74,14 +74,14 @@ const FILES = [
 const VERDICTS = {
   en: {
     'Done!': 'Converted',
-    'Can not convert - no changes made!': 'Not converted: no units section was found, so no monster was changed. The copy is identical to the original.',
+    'Can not convert - no changes made!': 'Copied unchanged: no units section was found, so no monster was changed. The copy is identical to the original.',
     'Source file is not a map. Terminating...': 'This file is not a map.',
     'Source file can not be read. Terminating...': 'This map cannot be read: it is cut short or damaged.',
     'Map format is not supported. Terminating...': 'This map format is not supported.',
   },
   ru: {
     'Done!': 'Преобразовано',
-    'Can not convert - no changes made!': 'Не преобразовано: секция юнитов не найдена, поэтому ни один монстр не изменён. Копия совпадает с исходной картой.',
+    'Can not convert - no changes made!': 'Скопирована без изменений: секция юнитов не найдена, поэтому ни один монстр не изменён. Копия совпадает с исходной картой.',
     'Source file is not a map. Terminating...': 'Это не карта.',
     'Source file can not be read. Terminating...': 'Карту не удаётся прочитать: файл обрезан или повреждён.',
     'Map format is not supported. Terminating...': 'Этот формат карты не поддерживается.',
@@ -97,10 +97,11 @@ export function russian(n, [one, few, many]) {
   return many;
 }
 const grouped = (n, language) => n.toLocaleString(language === 'ru' ? 'ru-RU' : 'en-US');
+// One map has words of its own in both languages: Russian's "one" form is
+// also that of 21 and 31.
 const FINISHED = {
-  en: (n) => `Finished: ${grouped(n, 'en')}\u00a0map${n === 1 ? '' : 's'}. The results are below.`,
-  ru: (n) => `Готово: ${russian(n, ['обработана', 'обработаны', 'обработано'])} ${grouped(n, 'ru')}\u00a0`
-    + `${russian(n, ['карта', 'карты', 'карт'])}. Итоги\u00a0— ниже.`,
+  en: (n) => (n === 1 ? 'The map is done. Its result is below.' : `All ${grouped(n, 'en')}\u00a0maps are done. The results are below.`),
+  ru: (n) => (n === 1 ? 'Карта готова. Итог\u00a0— ниже.' : `Все карты (${grouped(n, 'ru')}) готовы. Итоги\u00a0— ниже.`),
 };
 
 export function chromiumPath(setting) {
@@ -930,7 +931,7 @@ const PARTS = {
       const shown = await shownResults(page);
       assert.deepEqual(shown.map((s) => [s.source, s.kind]), [['shallow.alm', 'converted']], 'the maps before the stop alone');
       assert.equal(await page.$eval('#notice', (n) => n.textContent),
-        'Stopped: 1 of 3\u00a0maps converted (those shown below); the rest were not.');
+        'Stopped. Maps not done: 2 of 3. The results of the others are below.');
       assert.ok(await page.$eval('#stop', (b) => b.hidden), 'Stop goes with the run');
       // The download link right under the verdict.
       assert.equal(await page.$eval('.result', (r) => r.querySelector('.verdict').nextElementSibling.matches('a.save')), true);

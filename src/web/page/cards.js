@@ -173,7 +173,9 @@ export async function run(mode) {
     say(byId('count-failed'), 'count', [counts.failed]);
     byId('save-all').hidden = state.offered.length < 2;
     summary.hidden = false;
-    if (done < items.length) say(notice, 'stopped', [counts.converted + counts.unchanged, items.length]);
+    if (done === 0 && items.length > 0 && state.stopAsked) say(notice, 'stoppedAtFirst');
+    else if (done < items.length) say(notice, 'stopped', [items.length - done, items.length]);
+    else if (items.length === 1) say(notice, 'finishedOne');
     else say(notice, 'finished', [items.length]);
     // How far the module's memory grew: a block and the run's counts.
     document.body.dataset.moduleMemory = String(state.converter.memoryBytes());

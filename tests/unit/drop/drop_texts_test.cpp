@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <string>
 #include <vector>
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"RussianManyFormOfFourteen", MapFate::Converted, kUp, {14, 0, 114, {0, 0, 21, 0}}, UnfinishedFile::None,
          "  castle.alm -> castle1.alm: 14 monsters one level up,\n"
          "    21 kept: no level 3 known for their kind,\n"
-         "    114 unit records cut short (no closing mark)\n",
+         "    114 unit records without their closing mark\n",
          "  castle.alm -> castle1.alm: 14 монстров на уровень выше,\n"
          "    21 оставлен как был: для его вида неизвестен уровень 3,\n"
          "    114 записей юнитов без завершающей метки\n"},
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
          "  castle.alm -> castle1.alm: в секции юнитов нет монстров\n"},
         {"RecordsCutShort", MapFate::Converted, kUp, {3, 0, 2}, UnfinishedFile::None,
          "  castle.alm -> castle1.alm: 3 monsters one level up,\n"
-         "    2 unit records cut short (no closing mark)\n",
+         "    2 unit records without their closing mark\n",
          "  castle.alm -> castle1.alm: 3 монстра на уровень выше,\n"
          "    2 записи юнитов без завершающей метки\n"},
         {"KeptForWantOfATemplate", MapFate::Converted, kUp, {3, 0, 0, {0, 0, 2, 0}}, UnfinishedFile::None,
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"KeptAtSeveralLevels", MapFate::Converted, kDown, {0, 4, 1, {1, 0, 2, 0}}, UnfinishedFile::None,
          "  castle.alm -> castle1.alm: 4 already at level 1,\n"
          "    3 kept: no level 1 or 3 known for their kind,\n"
-         "    1 unit record cut short (no closing mark)\n",
+         "    1 unit record without its closing mark\n",
          "  castle.alm -> castle1.alm: 4 уже на 1-м уровне,\n"
          "    3 оставлены как были: для их вида неизвестны уровни 1 и 3,\n"
          "    1 запись юнита без завершающей метки\n"},
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
          "    1 оставлен как был: для его вида неизвестен уровень 2\n"},
         {"CopiedUnchanged", MapFate::CopiedUnchanged, kUp, {}, UnfinishedFile::None,
          "  castle.alm -> castle1.alm: no units section found, copied unchanged\n",
-         "  castle.alm -> castle1.alm: секция юнитов не найдена,\n    скопирована без изменений\n"},
+         "  castle.alm -> castle1.alm: секция юнитов не найдена,\n    карта скопирована без изменений\n"},
         {"NotAMap", MapFate::NotAMap, kUp, {}, UnfinishedFile::None,
          "  castle.alm: not converted, this file is not a map\n",
          "  castle.alm: не преобразована, файл не является картой\n"},
@@ -207,6 +208,26 @@ TEST(DropTextTest, EveryMapLineFitsAtItsLongestNamesAndCounts) {
             expectFits(notStartedNote(notStarted, kLongName, language), language, "not started");
         }
         expectFits(notStartedNote(3, "", language), language, "none started");
+    }
+}
+
+// The stop line names the maps not started by the number's own form.
+TEST(DropTextTest, TheStopLineCountsTheMapsNotStartedInTheirForm) {
+    struct Case {
+        std::size_t notStarted;
+        std::string_view english, russian;
+    };
+    const std::array<Case, 4> cases = {{
+        {1, "Stopped: the map after a.alm was not started\n", "Остановлено: 1 карта после a.alm не начата\n"},
+        {3, "Stopped: the 3 maps after a.alm were not started\n", "Остановлено: 3 карты после a.alm не начаты\n"},
+        {12, "Stopped: the 12 maps after a.alm were not started\n", "Остановлено: 12 карт после a.alm не начаты\n"},
+        {21, "Stopped: the 21 maps after a.alm were not started\n", "Остановлено: 21 карта после a.alm не начата\n"},
+    }};
+    for (const Case& c : cases) {
+        const std::string english = notStartedNote(c.notStarted, "a.alm", DropLanguage::English);
+        const std::string russian = notStartedNote(c.notStarted, "a.alm", DropLanguage::Russian);
+        EXPECT_EQ(english.substr(0, english.find('\n') + 1), c.english);
+        EXPECT_EQ(russian.substr(0, russian.find('\n') + 1), c.russian);
     }
 }
 

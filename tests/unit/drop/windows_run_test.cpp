@@ -218,7 +218,7 @@ TEST(InterruptTest, WhileConvertingTheRunStopsAfterTheMapAtHand) {
         ASSERT_EQ(windows.conversions.size(), 1u);
         // The map at hand was stopped before its next block: its file goes.
         EXPECT_TRUE(asked(windows, "remove C:\\m\\a1.alm"));
-        EXPECT_NE(windows.shown.find("\nMaps converted: 0 of 2.\nStopped: the map after a.alm was not converted\n"),
+        EXPECT_NE(windows.shown.find("\nMaps converted: 0 of 2.\nStopped: the map after a.alm was not started\n"),
                   std::string::npos)
             << windows.shown;
         EXPECT_EQ(windows.closing, event == ConsoleEvent::Other);
@@ -257,7 +257,7 @@ TEST(DroppedMapsRunTest, TheLineSaysWhatTheConversionCounted) {
     EXPECT_EQ(runWith(windows, {L"C:\\m\\a.alm"}).status, kExitSuccess);
     // Levels 1, 2, 3, 4, 4, 1, 2, 3, 4 lowered: 7 one down, 2 already at 1.
     EXPECT_NE(windows.shown.find("\nC:\\m\n  a.alm -> a1.alm: 7 monsters one level down, 2 already at level 1,\n"
-                                 "    2 unit records cut short (no closing mark)\n"),
+                                 "    2 unit records without their closing mark\n"),
               std::string::npos)
         << windows.shown;
     // Nothing of the tool's own messages or echo.
