@@ -3,7 +3,7 @@
 // ("\u2060") keep short phrases and file names whole on a narrow screen.
 export var WORDS = {
   en: {
-    intro: 'Makes a copy of a map (.alm) of Allods or Allods 2, known in English as Rage of Mages and Rage of Mages II (RoM, RoM2), in which every monster is one level higher or lower, within levels 1 to 4. Human units and NPCs stay exactly as they are.',
+    intro: 'Makes a copy of an Allods or Allods 2 map (.alm) in which every monster is one level higher or lower, within levels 1 to 4. In English the games are called Rage of Mages and Rage of Mages II. Human units and NPCs stay exactly as they are.',
     private: 'Everything happens in this browser: the page sends nothing over the network, and your maps never leave this computer. Your original maps are never changed.',
     choose: 'Maps to convert (.alm)',
     chooseButton: 'Choose maps…',
