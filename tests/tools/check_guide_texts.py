@@ -120,7 +120,7 @@ def sentences(text, roff, markdown):
             current.append(line.strip())
     paragraphs.append(" ".join(current))
     for paragraph in paragraphs:
-        for sentence in re.split(r"(?<=[.!?])[\"»)]?\s+(?=[\"«(]?(?:[A-ZА-ЯЁ0-9/]|kovastep))", paragraph):
+        for sentence in re.split(r"(?<=[.!?])[\"»)]?\s+(?=[\"«(`*]?(?:[A-ZА-ЯЁ0-9/`]|kovastep))", paragraph):
             if sentence.strip():
                 yield sentence
 
