@@ -14,6 +14,7 @@ enum class FileCause {
     InUse,         // another program holds it open and lets nobody in
     NoPermission,  // the user may not, or the disk is read-only
     DiskFull,
+    NameTooLong,   // the system will not take a name that long
 };
 
 // What a file call came to: done, or failed for a cause.

@@ -32,6 +32,18 @@ bool isMapName(std::wstring_view fileName) {
            equalIgnoringAsciiCase(fileName.substr(fileName.size() - kMapExtension.size()), kMapExtension);
 }
 
+bool hasZipExtension(std::wstring_view fileName) {
+    constexpr std::wstring_view kZipExtension = L".zip";
+    return fileName.size() >= kZipExtension.size() &&
+           equalIgnoringAsciiCase(fileName.substr(fileName.size() - kZipExtension.size()), kZipExtension);
+}
+
+std::wstring unfinishedMapName(std::wstring_view newMapPath) {
+    std::wstring name(newMapPath);
+    for (const char c : kUnfinishedSuffix) name += static_cast<wchar_t>(c);
+    return name;
+}
+
 bool isConvertible(const DroppedMap& map) { return map.leftOut == LeftOut::No; }
 
 namespace {
@@ -197,6 +209,8 @@ void nameNewMaps(DropListing& listing, DropSession& host) {
         const std::wstring first = convertedMapName(map.path);
         std::wstring name = first;
         for (unsigned twin = 2; twin <= kLastTwin && isTaken(name); ++twin) name = twinMapName(first, twin);
+        // With every numbered name taken, the map has none, and is told so.
+        if (isTaken(name)) continue;
         taken.insert(host.sameNameKey(name));
         map.newMap = std::move(name);
     }

@@ -19,6 +19,10 @@ namespace kovastep {
 // ("castle1.alm" with 2 gives "castle1 (2).alm"), by the rule of map_names.h.
 std::wstring convertedMapName(std::wstring_view mapPath);
 std::wstring twinMapName(std::wstring_view convertedPath, unsigned number);
+// The name a new map is written under until it is whole.
+std::wstring unfinishedMapName(std::wstring_view newMapPath);
+// A file whose name ends in ".zip", in any case.
+bool hasZipExtension(std::wstring_view fileName);
 
 // A file whose name ends in ".alm", in any case; ".alm" itself is one.
 bool isMapName(std::wstring_view fileName);

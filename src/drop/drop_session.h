@@ -41,6 +41,10 @@ public:
     std::optional<std::uint64_t> fileSize(const std::wstring& path) { return system_.fileSize(path); }
     std::unique_ptr<ByteSource> openMap(const std::wstring& path) { return system_.openMap(path); }
     bool removeFile(const std::wstring& path) { return system_.removeFile(path); }
+    // A whole new map takes its final name, never over a file.
+    FileStatus renameNewMap(const std::wstring& unfinished, const std::wstring& final) {
+        return system_.renameNewMap(unfinished, final);
+    }
 
     // The next key typed, or nothing at the end of input. Keys pressed while
     // the list was shown do not answer; Ctrl+C while waiting ends the program.

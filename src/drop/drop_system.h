@@ -172,6 +172,8 @@ public:
     virtual std::optional<std::uint64_t> fileSize(const std::wstring& path) = 0;
     // DeleteFileW.
     virtual bool removeFile(const std::wstring& path) = 0;
+    // MoveFileExW without MOVEFILE_REPLACE_EXISTING, written through.
+    virtual FileStatus renameNewMap(const std::wstring& from, const std::wstring& to) = 0;
     // GetTickCount: milliseconds, wrapping after 49 days.
     virtual unsigned long tickCount() = 0;
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "cli/file_streams.h"
+#include "platform/file_io.h"
 #include "platform/windows_path.h"
 
 namespace kovastep {
@@ -219,6 +220,9 @@ public:
     bool removeFile(const std::wstring& path) override {
         const std::optional<WindowsName> name = windowsNameFor(path.c_str());
         return name && name->kind == WindowsNameKind::DiskPath && DeleteFileW(name->name.c_str());
+    }
+    FileStatus renameNewMap(const std::wstring& from, const std::wstring& to) override {
+        return platform::renameWithoutReplacing(from.c_str(), to.c_str());
     }
 
     unsigned long tickCount() override { return GetTickCount(); }

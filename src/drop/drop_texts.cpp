@@ -117,7 +117,9 @@ std::string mapLine(const MapLine& line, DropLanguage language) {
     switch (line.unfinished) {
         case UnfinishedFile::None: break;
         case UnfinishedFile::Removed: rest += word(Phrase::UnfinishedRemoved, language); break;
-        case UnfinishedFile::Left: rest += filled(word(Phrase::UnfinishedLeft, language), line.newMap); break;
+        case UnfinishedFile::Left:
+            rest += filled(word(Phrase::UnfinishedLeft, language), std::string(line.newMap).append(kUnfinishedSuffix));
+            break;
     }
     return laidOut({map + ":"}, rest);
 }

@@ -82,9 +82,18 @@ enum class MapFate {
     CanNotCreate,
     WriteFailed,
     InTemporaryFolder,
+    NameTooLong,  // the new map's name passes what the file system takes
+    NoFreeName,   // every numbered name is taken
+    DeviceName,   // Windows reads the map's name as a device's
+    ZipArchive,   // a zip, not a map: to be extracted first
     Stopped,     // the run was stopped while the map was converted
     NotStarted,  // the run was stopped before the map
 };
+
+// A new map is written under its name with this added, and takes its own
+// name only when whole: whatever ends the process, a file that looks like a
+// finished map is one.
+inline constexpr std::string_view kUnfinishedSuffix = ".unfinished";
 
 // What a failed map's unfinished new file became.
 enum class UnfinishedFile {

@@ -122,7 +122,7 @@ constexpr std::array<Named<Phrase>, 18> kPhrases = {{
 static_assert(inOrder(kPhrases) && kPhrases.back().name == Phrase::StoppedAgain);
 
 // Why a map was not converted; {0} is its new map's name.
-constexpr std::array<Named<MapFate>, 20> kReasons = {{
+constexpr std::array<Named<MapFate>, 24> kReasons = {{
     {MapFate::Converted, {"", ""}},
     {MapFate::CopiedUnchanged, {"", ""}},
     {MapFate::NotAMap, {"this file is not a map", "файл не является картой"}},
@@ -143,6 +143,15 @@ constexpr std::array<Named<MapFate>, 20> kReasons = {{
     {MapFate::InTemporaryFolder,
      {"it is in a temporary folder (opened straight from an archive)",
       "она во временной папке (открыта прямо из архива)"}},
+    {MapFate::NameTooLong,
+     {"the new name {0} would be too long: rename the map shorter, or move it to a shorter folder",
+      "новое имя {0} было бы слишком длинным: сократите имя карты или перенесите её в папку с путём покороче"}},
+    {MapFate::NoFreeName, {"every free name for its new map is taken", "все свободные имена для новой карты заняты"}},
+    {MapFate::DeviceName,
+     {"Windows keeps this name for a device: rename the map", "Windows отводит это имя устройству: переименуйте карту"}},
+    {MapFate::ZipArchive,
+     {"this is a zip archive: extract it first (\"Extract All\"), then drop the maps",
+      "это zip-архив: сначала извлеките его (\"Извлечь все\"), затем перетащите карты"}},
     {MapFate::Stopped, {"the run was stopped", "преобразование остановлено"}},
     // Told of together, after the count: no line of its own.
     {MapFate::NotStarted, {"", ""}},

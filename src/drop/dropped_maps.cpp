@@ -16,7 +16,9 @@ MapFate fateOf(const MapOutcome& outcome, const MapFacts& facts) {
     switch (outcome.end) {
         case MapEnd::Converted: return MapFate::Converted;
         case MapEnd::CopiedUnchanged: return MapFate::CopiedUnchanged;
-        case MapEnd::NotAMap: return facts.emptyFile ? MapFate::EmptyFile : MapFate::NotAMap;
+        case MapEnd::NotAMap:
+            if (facts.emptyFile) return MapFate::EmptyFile;
+            return facts.zipName ? MapFate::ZipArchive : MapFate::NotAMap;
         case MapEnd::NotSupported: return MapFate::NotSupported;
         case MapEnd::SourceNotOpened:
             switch (outcome.cause) {
@@ -32,12 +34,17 @@ MapFate fateOf(const MapOutcome& outcome, const MapFacts& facts) {
                 case FileCause::NoPermission: return notWritable;
                 case FileCause::DiskFull: return MapFate::DiskFull;
                 case FileCause::NotFound: return MapFate::FolderMissing;
+                case FileCause::NameTooLong: return MapFate::NameTooLong;
                 default: return MapFate::CanNotCreate;
             }
         case MapEnd::DestinationNotWritten:
             switch (outcome.cause) {
                 case FileCause::DiskFull: return MapFate::DiskFull;
                 case FileCause::NoPermission: return notWritable;
+                // Its final name, given once the map is whole.
+                case FileCause::NameTaken: return MapFate::NameTaken;
+                case FileCause::NotFound: return MapFate::FolderMissing;
+                case FileCause::NameTooLong: return MapFate::NameTooLong;
                 default: return MapFate::WriteFailed;
             }
         case MapEnd::Stopped: return MapFate::Stopped;
@@ -75,12 +82,39 @@ MapFacts factsOf(const DroppedMap& map, DropSession& host, std::optional<std::ve
     MapFacts facts;
     const std::optional<std::uint64_t> size = map.size ? map.size : host.fileSize(map.path);
     facts.emptyFile = size == std::uint64_t{0};
+    facts.zipName = hasZipExtension(nameOf(map.path));
     if (!programFiles) programFiles = host.programFilesFolders();
     const std::wstring folderKey = host.sameNameKey(std::wstring(folderOf(map.newMap)));
     for (const std::wstring& folder : *programFiles) {
         if (isUnder(folderKey, host.sameNameKey(folder))) facts.newMapUnderProgramFiles = true;
     }
     return facts;
+}
+
+// A new map is written under its unfinished name and takes its own only when
+// whole, by a rename that never replaces a file: a process ended in the
+// middle leaves nothing that looks like a finished map.
+void convertOne(DroppedMap& map, LevelMode mode, const MapFacts& facts, DropSession& host) {
+    const std::wstring unfinished = unfinishedMapName(map.newMap);
+    MapOutcome outcome = host.convertMap(map.path, unfinished, mode);
+    // A file of that name says it is this program's and was never finished:
+    // a run ended by force left it.
+    if (outcome.end == MapEnd::DestinationNotCreated && outcome.cause == FileCause::NameTaken &&
+        host.removeFile(unfinished)) {
+        outcome = host.convertMap(map.path, unfinished, mode);
+    }
+    if (outcome.end == MapEnd::Converted || outcome.end == MapEnd::CopiedUnchanged) {
+        if (const FileStatus named = host.renameNewMap(unfinished, map.newMap); !named.ok()) {
+            outcome = {MapEnd::DestinationNotWritten, named.cause(), NewMapFile::Created, outcome.monsters};
+        }
+    }
+    map.monsters = outcome.monsters;
+    map.fate = fateOf(outcome, facts);
+    // A new map that is not whole is no map: it goes, where this run made it.
+    const bool whole = map.fate == MapFate::Converted || map.fate == MapFate::CopiedUnchanged;
+    if (!whole && outcome.newMap == NewMapFile::Created) {
+        map.unfinished = host.removeFile(unfinished) ? UnfinishedFile::Removed : UnfinishedFile::Left;
+    }
 }
 
 void convertEach(std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage language, DropSession& host,
@@ -97,16 +131,12 @@ void convertEach(std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage lan
         lines.beforeMap(map.size);
         if (map.leftOut == LeftOut::InTemporaryFolder) {
             map.fate = MapFate::InTemporaryFolder;
+        } else if (map.newMap.empty()) {
+            map.fate = MapFate::NoFreeName;
+        } else if (host.isDeviceName(map.path)) {
+            map.fate = MapFate::DeviceName;
         } else {
-            const MapFacts facts = factsOf(map, host, programFiles);
-            const MapOutcome outcome = host.convertMap(map.path, map.newMap, mode);
-            map.monsters = outcome.monsters;
-            map.fate = fateOf(outcome, facts);
-            // A new map that is not whole is no map: it goes, where this run made it.
-            const bool whole = map.fate == MapFate::Converted || map.fate == MapFate::CopiedUnchanged;
-            if (!whole && outcome.newMap == NewMapFile::Created) {
-                map.unfinished = host.removeFile(map.newMap) ? UnfinishedFile::Removed : UnfinishedFile::Left;
-            }
+            convertOne(map, mode, factsOf(map, host, programFiles), host);
         }
         std::string text;
         groups.add(text, map.path);

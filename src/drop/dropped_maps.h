@@ -17,6 +17,7 @@ namespace kovastep {
 struct MapFacts {
     bool emptyFile = false;
     bool newMapUnderProgramFiles = false;  // where Windows keeps programs, writable by administrators only
+    bool zipName = false;                  // the file is named as a zip archive
 };
 
 // What became of a map, from its outcome and the facts gathered before its

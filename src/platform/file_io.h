@@ -60,6 +60,13 @@ FileStatus syncToDevice(int fd);
 bool seekToStart(int fd);
 FileStatus closeFile(int fd);
 
+#ifdef _WIN32
+// Why a Win32 call failed, from its GetLastError, by the one table.
+FileCause causeOfWindowsError(unsigned long error);
+// Gives a file another name, never over anything of that name.
+FileStatus renameWithoutReplacing(const PathChar* from, const PathChar* to);
+#endif
+
 // A file descriptor that closes itself, unless it was closed first: a file
 // is never left open, whatever way out a run takes.
 class Fd {

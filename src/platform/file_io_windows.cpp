@@ -26,17 +26,29 @@ int descriptorFor(HANDLE handle, int flags) {
     return fd;
 }
 
-// The one table of what Windows says of a file, for every call here. A map
-// another program holds open with no sharing is in use, where the C
-// runtime would say only that access is denied.
-FileCause causeOf(DWORD error) {
+HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+
+// Other programs may go on reading and writing either file, as with the C
+// runtime's own open.
+constexpr DWORD kShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+}  // namespace
+
+// The one table of what Windows says of a file, for every file call of the
+// program. A map another program holds open with no sharing is in use, where
+// the C runtime would say only that access is denied. The names given here
+// are full extended paths of names that exist or were made from them, so a
+// name Windows calls invalid is one whose part passes what the file system
+// takes (255 characters).
+FileCause causeOfWindowsError(unsigned long error) {
     switch (error) {
         case ERROR_FILE_EXISTS:
         case ERROR_ALREADY_EXISTS: return FileCause::NameTaken;
         case ERROR_PATH_NOT_FOUND:
         case ERROR_FILE_NOT_FOUND:
-        case ERROR_INVALID_NAME:
         case ERROR_BAD_NETPATH: return FileCause::NotFound;
+        case ERROR_INVALID_NAME:
+        case ERROR_FILENAME_EXCED_RANGE: return FileCause::NameTooLong;
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION: return FileCause::InUse;
         case ERROR_ACCESS_DENIED:
@@ -47,11 +59,9 @@ FileCause causeOf(DWORD error) {
     }
 }
 
-HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
+namespace {
 
-// Other programs may go on reading and writing either file, as with the C
-// runtime's own open.
-constexpr DWORD kShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
+FileCause causeOf(DWORD error) { return causeOfWindowsError(error); }
 
 }  // namespace
 
@@ -130,6 +140,20 @@ FileStatus syncToDevice(int fd) {
 bool seekToStart(int fd) { return ::_lseeki64(fd, 0, SEEK_SET) == 0; }
 FileStatus closeFile(int fd) {
     if (::_close(fd) != 0) return FileStatus::failed(FileCause::Unknown);
+    return FileStatus::done();
+}
+
+// A whole new map takes its final name: MoveFileExW without
+// MOVEFILE_REPLACE_EXISTING never puts it over a file, and written through,
+// the rename is on the disk when it returns.
+FileStatus renameWithoutReplacing(const PathChar* from, const PathChar* to) {
+    const std::optional<WindowsName> source = windowsNameFor(from);
+    const std::optional<WindowsName> target = windowsNameFor(to);
+    if (!source || !target) return FileStatus::failed(FileCause::NotFound);
+    if (target->kind != WindowsNameKind::DiskPath) return FileStatus::failed(FileCause::NameTaken);
+    if (!MoveFileExW(source->name.c_str(), target->name.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return FileStatus::failed(causeOf(GetLastError()));
+    }
     return FileStatus::done();
 }
 

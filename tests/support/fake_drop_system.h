@@ -169,6 +169,8 @@ public:
     std::wstring temporary = L"C:\\Temp\\";
     std::vector<std::wstring> removed;
     bool removable = true;
+    std::vector<std::pair<std::wstring, std::wstring>> renames;  // from, to
+    std::optional<FileCause> renameFails;
     std::size_t existsAsked = 0;
 
     // Keys typed, each a character or a console event, and how far they are read.
@@ -245,6 +247,20 @@ public:
         const auto bytes = contents.find(capitals(path));
         return bytes == contents.end() ? 0 : bytes->second.size();
     }
+    // The rename the run asks for once a new map is whole: its conversion is
+    // then told under the final name, and the file moves there.
+    FileStatus renameNewMap(const std::wstring& from, const std::wstring& to) override {
+        log.push_back("rename " + ascii(from) + " " + ascii(to));
+        renames.push_back({from, to});
+        if (renameFails) return FileStatus::failed(*renameFails);
+        if (existing(to)) return FileStatus::failed(FileCause::NameTaken);
+        for (Conversion& conversion : conversions) {
+            if (conversion.destination == from) conversion.destination = to;
+        }
+        otherFiles.erase(capitals(from));
+        otherFiles.insert(capitals(to));
+        return FileStatus::done();
+    }
     bool removeFile(const std::wstring& path) override {
         log.push_back("remove " + ascii(path));
         removed.push_back(path);
@@ -276,7 +292,11 @@ public:
     }
     MapOutcome convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode, Console& console,
                           const MapWatch& watch) override {
-        EXPECT_FALSE(existing(destination)) << ascii(destination) << " exists";
+        // As CREATE_NEW: nothing of that name is ever written over.
+        if (existing(destination)) {
+            log.push_back("convert: " + ascii(destination) + " exists");
+            return {MapEnd::DestinationNotCreated, FileCause::NameTaken};
+        }
         EXPECT_FALSE(interrupts_.stopRequested()) << "a conversion began after a stop";
         conversions.push_back({source, destination, mode});
         log.push_back("convert" + interruptState());

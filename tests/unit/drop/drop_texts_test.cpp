@@ -115,9 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
          "  castle.alm: не преобразована, диск заполнен, недописанная новая карта удалена\n"},
         {"UnfinishedLeft", MapFate::WriteFailed, kUp, {}, UnfinishedFile::Left,
          "  castle.alm: not converted, the new map could not be written in full,\n"
-         "    delete the unfinished castle1.alm\n",
+         "    delete the unfinished castle1.alm.unfinished\n",
          "  castle.alm: не преобразована, новую карту не удалось записать полностью,\n"
-         "    удалите недописанную castle1.alm\n"},
+         "    удалите недописанную castle1.alm.unfinished\n"},
         {"Stopped", MapFate::Stopped, kUp, {}, UnfinishedFile::Removed,
          "  castle.alm: not converted, the run was stopped,\n    the unfinished new map was removed\n",
          "  castle.alm: не преобразована, преобразование остановлено,\n    недописанная новая карта удалена\n"},

@@ -61,6 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
          MapFate::ProgramFilesNotWritable, {.newMapUnderProgramFiles = true}},
         {"UnderProgramFilesButFull", {MapEnd::DestinationNotCreated, FileCause::DiskFull}, MapFate::DiskFull,
          {.newMapUnderProgramFiles = true}},
+        {"NameTooLong", {MapEnd::DestinationNotCreated, FileCause::NameTooLong}, MapFate::NameTooLong},
+        {"ZipArchive", {MapEnd::NotAMap}, MapFate::ZipArchive, {.zipName = true}},
+        {"EmptyZip", {MapEnd::NotAMap}, MapFate::EmptyFile, {.emptyFile = true, .zipName = true}},
+        // The final name, given once the map is whole.
+        {"TakenAtRename", {MapEnd::DestinationNotWritten, FileCause::NameTaken}, MapFate::NameTaken},
+        {"FolderGoneAtRename", {MapEnd::DestinationNotWritten, FileCause::NotFound}, MapFate::FolderMissing},
+        {"TooLongAtRename", {MapEnd::DestinationNotWritten, FileCause::NameTooLong}, MapFate::NameTooLong},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -101,11 +108,12 @@ TEST_P(DroppedMapsScreenTest, ListsAsksUntilAnsweredConvertsAndSaysWhatBecameOfE
     const Drop drop = runDrop(host, kDropped, GetParam().language);
 
     EXPECT_EQ(drop.screen, GetParam().screen);
+    // Each written under its unfinished name; the whole ones renamed.
     const std::vector<Conversion> expected = {
         {L"C:\\maps\\castle.alm", L"C:\\maps\\castle1.alm", LevelMode::Lower},
-        {L"C:\\maps\\notes", L"C:\\maps\\notes1.alm", LevelMode::Lower},
+        {L"C:\\maps\\notes", L"C:\\maps\\notes1.alm.unfinished", LevelMode::Lower},
         {L"C:\\more\\a.alm", L"C:\\more\\a1.alm", LevelMode::Lower},
-        {L"C:\\more\\b.ALM", L"C:\\more\\b1.ALM", LevelMode::Lower},
+        {L"C:\\more\\b.ALM", L"C:\\more\\b1.ALM.unfinished", LevelMode::Lower},
     };
     EXPECT_TRUE(host.conversions == expected);
     EXPECT_EQ(drop.status, kExitFailure);
@@ -236,7 +244,8 @@ TEST(UnfinishedNewMapTest, RemovedWhereThisRunMadeIt) {
         host.results[L"C:\\m\\b.alm"] = failed(MapEnd::SourceUnreadable, FileCause::Unknown, NewMapFile::Created);
         host.results[L"C:\\m\\c.alm"] = failed(MapEnd::SourceUnreadable);
         const Drop drop = runDrop(host, {{L"C:\\m", DiskEntryKind::Folder}});
-        const std::vector<std::wstring> expected = {L"C:\\m\\a1.alm", L"C:\\m\\b1.alm"};
+        // The files this run made, under the names they had while unfinished.
+        const std::vector<std::wstring> expected = {L"C:\\m\\a1.alm.unfinished", L"C:\\m\\b1.alm.unfinished"};
         EXPECT_TRUE(host.removed == expected);
         const std::string report = drop.screen.substr(drop.screen.rfind(kQuestion) + kQuestion.size());
         EXPECT_EQ(report, removable
@@ -249,9 +258,10 @@ TEST(UnfinishedNewMapTest, RemovedWhereThisRunMadeIt) {
                                 "\nFree some space on the disk, or copy the maps to another disk and drop\n"
                                 "them from there.\n"
                               : "+\n\nC:\\m\n"
-                                "  a.alm: not converted, the disk is full, delete the unfinished a1.alm\n"
+                                "  a.alm: not converted, the disk is full,\n"
+                                "    delete the unfinished a1.alm.unfinished\n"
                                 "  b.alm: not converted, it could not be read in full,\n"
-                                "    delete the unfinished b1.alm\n"
+                                "    delete the unfinished b1.alm.unfinished\n"
                                 "  c.alm: not converted, it could not be read in full\n"
                                 "\nMaps converted: 0 of 3.\n"
                                 "\nFree some space on the disk, or copy the maps to another disk and drop\n"
@@ -292,6 +302,72 @@ TEST(EmptyFileTest, ANotAMapOfNoBytesIsAnEmptyFile) {
         << drop.screen;
 }
 
+// A new map is written under its unfinished name and takes its own only
+// when whole, by a rename that puts it over nothing; a name taken in the
+// meantime fails the map, and its unfinished file goes.
+TEST(WholeNewMapTest, TakesItsNameOnlyWhenWholeAndNeverOverAFile) {
+    FakeSystem host(U"+\r");
+    host.folders[L"C:\\m"] = {file(L"a.alm"), file(L"b.alm"), file(L"c.alm")};
+    host.results[L"C:\\m\\c.alm"] = failed(MapEnd::SourceUnreadable, FileCause::Unknown, NewMapFile::Created);
+    const Drop first = runDrop(host, {{L"C:\\m", DiskEntryKind::Folder}});
+    const std::vector<std::pair<std::wstring, std::wstring>> renames = {
+        {L"C:\\m\\a1.alm.unfinished", L"C:\\m\\a1.alm"}, {L"C:\\m\\b1.alm.unfinished", L"C:\\m\\b1.alm"}};
+    EXPECT_TRUE(host.renames == renames);
+    EXPECT_TRUE(host.existing(L"C:\\m\\a1.alm") && !host.existing(L"C:\\m\\a1.alm.unfinished"));
+    EXPECT_FALSE(host.existing(L"C:\\m\\c1.alm")) << "a map not whole never has its name";
+    EXPECT_TRUE(host.removed == std::vector<std::wstring>{L"C:\\m\\c1.alm.unfinished"});
+
+    FakeSystem taken(U"+\r");
+    taken.folders[L"C:\\m"] = {file(L"a.alm")};
+    taken.renameFails = FileCause::NameTaken;
+    const Drop drop = runDrop(taken, {{L"C:\\m", DiskEntryKind::Folder}});
+    EXPECT_NE(drop.screen.find("  a.alm: not converted, the name a1.alm was taken in the meantime,\n"
+                               "    the unfinished new map was removed\n"),
+              std::string::npos)
+        << drop.screen;
+    EXPECT_TRUE(taken.removed == std::vector<std::wstring>{L"C:\\m\\a1.alm.unfinished"});
+    EXPECT_EQ(drop.status, kExitFailure);
+}
+
+// An unfinished file of a map's new name, left by a run ended by force, is
+// removed by the next drop, and the map made again.
+TEST(WholeNewMapTest, AnUnfinishedFileLeftBeforeIsRemovedAndTheMapMade) {
+    FakeSystem host(U"+\r");
+    host.folders[L"C:\\m"] = {file(L"a.alm")};
+    host.otherFiles.insert(L"C:\\M\\A1.ALM.UNFINISHED");
+    const Drop drop = runDrop(host, {{L"C:\\m", DiskEntryKind::Folder}});
+    EXPECT_TRUE(host.removed == std::vector<std::wstring>{L"C:\\m\\a1.alm.unfinished"});
+    EXPECT_EQ(host.conversions.size(), 1u);
+    EXPECT_NE(drop.screen.find("  a.alm -> a1.alm: 6 monsters one level up"), std::string::npos) << drop.screen;
+    EXPECT_EQ(drop.status, kExitSuccess);
+}
+
+// Reasons the system cannot give: a map named as a device, a zip dropped
+// for a map, a map whose every numbered name is taken.
+TEST(TrueReasonTest, DeviceNamesZipsAndNoFreeName) {
+    FakeSystem host(U"+\r");
+    host.folders[L"C:\\m"] = {file(L"aux.alm"), file(L"maps.zip"), file(L"full.alm")};
+    host.devices.insert(L"AUX.ALM");
+    host.results[L"C:\\m\\maps.zip"] = failed(MapEnd::NotAMap);
+    host.contents[L"C:\\M\\MAPS.ZIP"] = Bytes(30, 0x50);
+    host.otherFiles.insert(L"C:\\M\\FULL1.ALM");
+    for (unsigned twin = 2; twin <= 9999; ++twin) {
+        host.otherFiles.insert(L"C:\\M\\FULL1 (" + std::to_wstring(twin) + L").ALM");
+    }
+    const std::vector<DroppedItem> dropped = {{L"C:\\m\\aux.alm", DiskEntryKind::File},
+                                              {L"C:\\m\\maps.zip", DiskEntryKind::File},
+                                              {L"C:\\m\\full.alm", DiskEntryKind::File}};
+    const Drop drop = runDrop(host, dropped);
+    for (const char* line : {"  aux.alm: not converted, Windows keeps this name for a device: rename the map\n",
+                             "  maps.zip: not converted,\n"
+                             "    this is a zip archive: extract it first (\"Extract All\"), then drop the maps\n",
+                             "  full.alm: not converted, every free name for its new map is taken\n"}) {
+        EXPECT_NE(drop.screen.find(line), std::string::npos) << line << "\n" << drop.screen;
+    }
+    ASSERT_EQ(host.conversions.size(), 1u) << "only the zip is read";
+    EXPECT_TRUE(host.conversions[0].source == L"C:\\m\\maps.zip");
+}
+
 // Ctrl+C, Ctrl+Break or a closed window stop the run after the map at hand:
 // the maps after it are not started, and the screen says which.
 TEST(StopTest, TheMapsAfterTheStopAreNotStarted) {
@@ -304,8 +380,9 @@ TEST(StopTest, TheMapsAfterTheStopAreNotStarted) {
         EXPECT_EQ(host.conversions.size(), 2u);
         // Armed for the conversions alone, and at rest, disarmed, after them.
         std::vector<std::string> log = {"flush", "key (Ctrl+C ends 1)", "key (Ctrl+C ends 1)", "convert (Ctrl+C stops)",
-                                        "convert (Ctrl+C stops)"};
-        if (whileConverting) log.push_back("remove C:\\m\\b1.alm");
+                                        "rename C:\\m\\a1.alm.unfinished C:\\m\\a1.alm", "convert (Ctrl+C stops)"};
+        log.push_back(whileConverting ? "remove C:\\m\\b1.alm.unfinished"
+                                      : "rename C:\\m\\b1.alm.unfinished C:\\m\\b1.alm");
         EXPECT_EQ(host.log, log);
         EXPECT_TRUE(host.interrupts().isAtRest());
         EXPECT_EQ(host.interruptState(), "");

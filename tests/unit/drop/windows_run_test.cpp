@@ -217,7 +217,7 @@ TEST(InterruptTest, WhileConvertingTheRunStopsAfterTheMapAtHand) {
         EXPECT_EQ(run.status, kExitFailure);
         ASSERT_EQ(windows.conversions.size(), 1u);
         // The map at hand was stopped before its next block: its file goes.
-        EXPECT_TRUE(asked(windows, "remove C:\\m\\a1.alm"));
+        EXPECT_TRUE(asked(windows, "remove C:\\m\\a1.alm.unfinished"));
         EXPECT_NE(windows.shown.find("\nMaps converted: 0 of 2.\nStopped: the map after a.alm was not started\n"),
                   std::string::npos)
             << windows.shown;
@@ -240,6 +240,7 @@ TEST(DroppedMapsRunTest, InputIsFlushedBeforeTheQuestionAndTheEnterWaitOnly) {
                                                "key (Ctrl+C ends 1)",
                                                "key (Ctrl+C ends 1)",
                                                "convert (Ctrl+C stops)",
+                                               "rename C:\\m\\a1.alm.unfinished C:\\m\\a1.alm",
                                                "flush",
                                                "line (Ctrl+C ends 0)"};
     EXPECT_EQ(calls, expected);
@@ -275,7 +276,7 @@ TEST(DroppedMapsRunTest, TheReasonComesFromTheConversionNotTheConsole) {
               std::string::npos)
         << windows.shown;
     ASSERT_EQ(windows.conversions.size(), 1u);
-    EXPECT_TRUE(windows.conversions[0].destination == L"C:\\Program Files\\Allods\\a1.alm");
+    EXPECT_TRUE(windows.conversions[0].destination == L"C:\\Program Files\\Allods\\a1.alm.unfinished");
 }
 
 TEST(DroppedMapsRunTest, ANewNameTakenByAFolderIsNotUsed) {
