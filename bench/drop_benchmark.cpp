@@ -55,6 +55,9 @@ public:
     std::optional<FileId> fileId(const std::wstring& path) override { return real_.fileId(path); }
     std::optional<std::uint64_t> fileSize(const std::wstring& path) override { return real_.fileSize(path); }
     bool removeFile(const std::wstring& path) override { return real_.removeFile(path); }
+    FileStatus renameNewMap(const std::wstring& from, const std::wstring& to) override {
+        return real_.renameNewMap(from, to);
+    }
     unsigned long tickCount() override { return real_.tickCount(); }
     void flushInput() override {}
     std::optional<wchar_t> readKey() override {

@@ -24,12 +24,23 @@ int wmain(int argc, wchar_t* argv[]) {
     }
 }
 #else
+namespace {
+
+// SIGINT or SIGTERM, as the process's start takes them.
+class StopOnSignal final : public kovastep::StopRequest {
+public:
+    bool stopRequested() const override { return kovastep::stopSignalled(); }
+};
+
+}  // namespace
+
 // A run has its memory before it writes or opens anything (see run_driver);
 // where even that is short, it ends with status 1 and nothing written.
 int main(int argc, char* argv[]) {
     kovastep::prepareProcess();
+    const StopOnSignal signalled;
     try {
-        return kovastep::runCommandLine(argc, argv);
+        return kovastep::runCommandLine(argc, argv, &signalled);
     } catch (const std::bad_alloc&) {
         return kovastep::kExitFailure;
     }

@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/file_streams.h"
 #include "core/map_run.h"
+#include "platform/file_io.h"
 #include "platform/standard_output.h"
 
 namespace kovastep {
@@ -86,7 +87,7 @@ int fail(Console& console, Message message) {
 
 }  // namespace
 
-int runCommandLine(int argc, const PathChar* const argv[], Console& console) {
+int runCommandLine(int argc, const PathChar* const argv[], Console& console, const StopRequest* stop) {
     MapFiles files(console);
     if (!files.ready()) return kExitFailure;
     console.banner();
@@ -100,7 +101,10 @@ int runCommandLine(int argc, const PathChar* const argv[], Console& console) {
         console.message(Message::IncorrectMode);
         return fail(console, Message::SampleCross);
     }
-    return exitStatusFor(convertMap(files, argv[1], argv[2], *mode, console, {}).end);
+    const MapOutcome outcome = convertMap(files, argv[1], argv[2], *mode, console, {stop});
+    // A stopped run's new map is not whole: it goes, and nothing more is said.
+    if (outcome.end == MapEnd::Stopped && outcome.newMap == NewMapFile::Created) platform::removeFile(argv[2]);
+    return exitStatusFor(outcome.end);
 }
 
 MapOutcome convertMap(const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode, Console& console,
@@ -145,7 +149,8 @@ MapOutcome runMap(MapFiles& files, const PathChar* sourcePath, const PathChar* d
 MapOutcome convertMap(MapFiles& files, const PathChar* sourcePath, const PathChar* destinationPath, LevelMode mode,
                       Console& console, const MapWatch& watch) {
     const MapOutcome outcome = runMap(files, sourcePath, destinationPath, mode, console, watch);
-    console.message(messageFor(outcome.end));
+    // Told to stop, the run ends where it is, with nothing more shown.
+    if (outcome.end != MapEnd::Stopped) console.message(messageFor(outcome.end));
     return outcome;
 }
 
@@ -157,10 +162,10 @@ StandardConsole::StandardConsole(ConsoleChoice choice)
     : output_(platform::openStandardOutput(choice.encoding)),
       console_(output_ ? *output_ : static_cast<ConsoleOutput&>(unwritten_), choice.frame) {}
 
-int runCommandLine(int argc, const PathChar* const argv[]) {
+int runCommandLine(int argc, const PathChar* const argv[], const StopRequest* stop) {
     StandardConsole standard;
     if (!standard.ready()) return kExitFailure;
-    return runCommandLine(argc, argv, standard.console());
+    return runCommandLine(argc, argv, standard.console(), stop);
 }
 
 }  // namespace kovastep

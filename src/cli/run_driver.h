@@ -13,12 +13,6 @@
 
 namespace kovastep {
 
-// The arguments as the platform passes them: argument 0 is the program.
-int runCommandLine(int argc, const PathChar* const argv[], Console& console);
-
-// The run on standard output.
-int runCommandLine(int argc, const PathChar* const argv[]);
-
 // Asked before each block of the new map is written: a run told to stop
 // ends there, its new map not whole.
 class StopRequest {
@@ -26,6 +20,13 @@ public:
     virtual ~StopRequest() = default;
     virtual bool stopRequested() const = 0;
 };
+
+// The arguments as the platform passes them: argument 0 is the program. A run
+// told to stop removes the new map it made, says nothing more and fails.
+int runCommandLine(int argc, const PathChar* const argv[], Console& console, const StopRequest* stop = nullptr);
+
+// The run on standard output.
+int runCommandLine(int argc, const PathChar* const argv[], const StopRequest* stop = nullptr);
 
 // What a caller of one map's run may follow besides the console.
 struct MapWatch {

@@ -59,6 +59,13 @@ IoStep writeSome(int fd, const Byte* data, std::size_t size);
 FileStatus syncToDevice(int fd);
 bool seekToStart(int fd);
 FileStatus closeFile(int fd);
+// Removes a file the run made; false when it could not.
+bool removeFile(const PathChar* path);
+
+#ifndef _WIN32
+// Why a call failed, from its errno, by the one table.
+FileCause causeOfErrno(int error);
+#endif
 
 #ifdef _WIN32
 // Why a Win32 call failed, from its GetLastError, by the one table.

@@ -10,10 +10,8 @@
 
 namespace kovastep::platform {
 
-namespace {
-
 // The one table of what errno says of a file, for every call here.
-FileCause causeOf(int error) {
+FileCause causeOfErrno(int error) {
     switch (error) {
         case EEXIST: return FileCause::NameTaken;
         case ENOENT:
@@ -25,9 +23,14 @@ FileCause causeOf(int error) {
         case EROFS: return FileCause::NoPermission;
         case ENOSPC:
         case EDQUOT: return FileCause::DiskFull;
+        case ENAMETOOLONG: return FileCause::NameTooLong;
         default: return FileCause::Unknown;
     }
 }
+
+namespace {
+
+FileCause causeOf(int error) { return causeOfErrno(error); }
 
 IoStep stepOf(ssize_t count) {
     if (count >= 0) return {static_cast<std::size_t>(count)};
@@ -103,5 +106,7 @@ FileStatus closeFile(int fd) {
     if (::close(fd) != 0) return FileStatus::failed(causeOf(errno));
     return FileStatus::done();
 }
+
+bool removeFile(const PathChar* path) { return ::unlink(path) == 0; }
 
 }  // namespace kovastep::platform

@@ -138,6 +138,11 @@ FileStatus syncToDevice(int fd) {
 }
 
 bool seekToStart(int fd) { return ::_lseeki64(fd, 0, SEEK_SET) == 0; }
+
+bool removeFile(const PathChar* path) {
+    const std::optional<WindowsName> name = windowsNameFor(path);
+    return name && name->kind == WindowsNameKind::DiskPath && DeleteFileW(name->name.c_str());
+}
 FileStatus closeFile(int fd) {
     if (::_close(fd) != 0) return FileStatus::failed(FileCause::Unknown);
     return FileStatus::done();

@@ -7,4 +7,9 @@ namespace kovastep {
 // Called first in main, before any file is opened or any text is written.
 void prepareProcess();
 
+// Whether SIGINT or SIGTERM came since the process began: the command line's
+// run then stops before its next block, and removes the new map it made.
+// Never on Windows, whose console events the drop mode takes.
+bool stopSignalled();
+
 }  // namespace kovastep

@@ -13,6 +13,10 @@ namespace {
 
 constexpr int kStandardStreams[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
 
+volatile std::sig_atomic_t stopAsked = 0;
+
+extern "C" void askToStop(int) { stopAsked = 1; }
+
 bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
 // Opening the lowest free descriptor fills the closed stream's number; a
@@ -44,6 +48,17 @@ void prepareProcess() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGHUP, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+    // Ctrl+C or a kill in the middle of the copy would leave a cut map under
+    // the new map's name: the run stops before its next block instead, and
+    // removes what it made. Calls under way go on (SA_RESTART).
+    struct sigaction stop {};
+    stop.sa_handler = askToStop;
+    stop.sa_flags = SA_RESTART;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGINT, &stop, nullptr);
+    ::sigaction(SIGTERM, &stop, nullptr);
 }
+
+bool stopSignalled() { return stopAsked != 0; }
 
 }  // namespace kovastep

@@ -6,4 +6,6 @@ namespace kovastep {
 // its C runtime keeps the numbers of the standard streams for them.
 void prepareProcess() {}
 
+bool stopSignalled() { return false; }
+
 }  // namespace kovastep

@@ -754,7 +754,7 @@ def dropped_maps_interrupted(h):
     screen = as_read_on_terminal(output).decode("utf-8", "replace").replace("^C", "")
     made = re.findall(r"^  (m\d+\.alm) -> (m\d+1(?: \(\d+\))?\.alm): ", screen, re.M)
     stopped = re.search(r"^Maps converted: (\d+) of (\d+)\.\nStopped: the (\d+) maps after (m\d+\.alm) were not "
-                        r"converted\nDrop the same maps again", screen, re.M)
+                        r"started\nDrop the same maps again", screen, re.M)
     if status != 1 or not stopped or not made:
         h.write("actual.screen", screen.encode())
         raise CaseFailed(f"status {status}, {len(made)} maps said to be made, screen ends {screen[-400:]!r}")

@@ -169,4 +169,6 @@ FileStatus closeFile(int fd) {
     return FileStatus::done();
 }
 
+bool removeFile(const PathChar* path) { return testing::state().files.erase(testing::PathString(path)) > 0; }
+
 }  // namespace kovastep::platform

@@ -19,7 +19,8 @@ import sys
 
 # Functions of kernel32.dll that both programs import. Each one's Microsoft
 # Learn page gives Windows 2000 or XP as the minimum supported client
-# (GetConsoleProcessList and GetConsoleWindow: XP and 2000; the rest older).
+# (GetConsoleProcessList and GetConsoleWindow: XP and 2000; MoveFileExW 2000;
+# the rest older).
 # StrCmpLogicalW (shlwapi.dll 5.5, XP) and SHGetFolderPathW (shell32.dll 5.0,
 # 2000) are not imported: the drop mode loads them from the system folder, so
 # the command line starts without shlwapi and shell32.
@@ -31,7 +32,7 @@ KERNEL32_BOTH = {
     "GetFileAttributesW", "GetFileInformationByHandle", "GetFileSizeEx", "GetFileType",
     "GetFullPathNameW", "GetLastError", "GetLongPathNameW", "GetSystemDirectoryW", "GetTempPathW", "GetTickCount", "GetModuleHandleW", "GetProcAddress", "GetStartupInfoW", "GetStdHandle",
     "GetUserDefaultUILanguage", "InitializeCriticalSection", "IsDBCSLeadByteEx", "LCMapStringW", "LeaveCriticalSection",
-    "LoadLibraryW", "MultiByteToWideChar", "ReadConsoleW", "ReleaseSemaphore", "SetConsoleCtrlHandler",
+    "LoadLibraryW", "MoveFileExW", "MultiByteToWideChar", "ReadConsoleW", "ReleaseSemaphore", "SetConsoleCtrlHandler",
     "SetConsoleMode", "SetLastError", "SetUnhandledExceptionFilter", "Sleep", "TlsAlloc", "TlsFree", "TlsGetValue",
     "TlsSetValue", "VirtualProtect", "VirtualQuery", "WaitForSingleObject", "WideCharToMultiByte", "WriteConsoleW",
     "WriteFile",

@@ -26,14 +26,15 @@ struct DriverRun {
     std::string console;
 };
 
-DriverRun runTool(std::string_view source, std::string_view destination, std::string_view mode) {
+DriverRun runTool(std::string_view source, std::string_view destination, std::string_view mode,
+                  const StopRequest* stop = nullptr) {
     const std::vector<testing::PathString> args = {pathOf("kovastep"), pathOf(source), pathOf(destination),
                                                    pathOf(mode)};
     std::vector<const PathChar*> argv;
     for (const testing::PathString& arg : args) argv.push_back(arg.c_str());
     CapturedOutput output;
     Console console(output, FrameStyle::CodePage437);
-    const int status = runCommandLine(static_cast<int>(argv.size()), argv.data(), console);
+    const int status = runCommandLine(static_cast<int>(argv.size()), argv.data(), console, stop);
     return {status, output.text()};
 }
 
@@ -278,7 +279,22 @@ TEST_P(MapOutcomeTest, FromTheFilesThemselves) {
     StopAsked stop;
     const MapWatch watch{c.stop == Stop::AtOnce ? &stop : nullptr};
     EXPECT_EQ(convertMap(source.c_str(), destination.c_str(), LevelMode::Raise, console, watch), c.outcome);
-    EXPECT_TRUE(output.text().ends_with(messageText(messageFor(c.outcome.end)))) << output.text();
+    // A stopped run says nothing after its levels.
+    EXPECT_EQ(output.text().ends_with(messageText(messageFor(c.outcome.end))), c.outcome.end != MapEnd::Stopped)
+        << output.text();
+    EXPECT_EQ(FakeFiles::openDescriptors(), 0u);
+}
+
+// Told to stop (SIGINT or SIGTERM), the command line's run removes the new
+// map it made, says nothing more, and fails.
+TEST(StoppedCommandLineTest, RemovesItsNewMapAndSaysNothingMore) {
+    FakeFiles::reset();
+    FakeFiles::add(pathOf("map.alm"), sampleSource());
+    const StopAsked stop;
+    const DriverRun run = runTool("map.alm", "new.alm", "+", &stop);
+    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_EQ(run.console, consoleOf({Message::Converting}, "2 3 4 4 4 2 3 4 4 "));
+    EXPECT_EQ(FakeFiles::contents(pathOf("new.alm")), nullptr);
     EXPECT_EQ(FakeFiles::openDescriptors(), 0u);
 }
 
