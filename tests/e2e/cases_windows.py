@@ -5,8 +5,10 @@ the names CreateFileW gets, and its console on a terminal, through Wine.
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
+import threading
 import time
 
 from harness import (
@@ -716,6 +718,54 @@ def dropped_maps_russian(h):
     h.expect_absent("notes1.alm")
     h.expect_absent("empty1.alm")
     expect_made_as_console_makes(h, [("shallow.alm", "shallow1 (2).alm")])
+
+
+@case
+def dropped_map_killed_mid_map(h):
+    """A drop ended by force in the middle of a map (Wine ends the process
+    without Windows' close event when its terminal goes) leaves nothing under
+    the new map's name: only its unfinished file, which the next drop of the
+    same map removes before it makes the map whole."""
+    if drop_mode_only(h):
+        return SKIP
+    os.mkdir(h.path("big"))
+    subprocess.run(h.emulator + [h.fixtures, ".", "--swarm", "3000000"], cwd=h.path("big"), env=h.env(), check=True,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    folder = windows_path(h, h.path("big"))
+    unfinished = h.path("big/swarm1.alm.unfinished")
+    state = {"answered": False, "killed": False}
+
+    def kill_once_begun(pid):
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            if os.path.exists(unfinished) and os.path.getsize(unfinished) > 0:
+                os.kill(pid, signal.SIGKILL)
+                state["killed"] = True
+                return
+            time.sleep(0.002)
+
+    def answer(output, pid):
+        if not state["answered"] and DROP_QUESTION.strip() in as_read_on_terminal(output):
+            state["answered"] = True
+            threading.Thread(target=kill_once_begun, args=(pid,)).start()
+            return b"+\r"
+        return None
+
+    run_in_terminal(h, own_console(h) + [folder], h.env(), answer=answer, quiet=QUIET_LIMIT, columns=400)
+    if not state["killed"]:
+        raise CaseFailed("the map was made before the process could be ended")
+    if os.path.exists(h.path("big/swarm1.alm")):
+        raise CaseFailed("a file has the new map's name though the map was never finished")
+    screen, status = drop_on_console(h, [folder], [b"+\r", b"\r"])
+    if b"  swarm.alm -> swarm1.alm: " not in screen or status != 0:
+        h.write("actual.screen", screen)
+        raise CaseFailed(f"the second drop: status {status}, screen ends {screen[-300:]!r}")
+    if sorted(os.listdir(h.path("big"))) != ["swarm.alm", "swarm1.alm"]:
+        raise CaseFailed(f"left in the folder: {sorted(os.listdir(h.path('big')))}")
+    done = h.run(["big/swarm.alm", "reference.alm", "+"])
+    if done.returncode != 0:
+        raise CaseFailed(f"the console program: status {done.returncode}")
+    h.expect_file("big/swarm1.alm", h.read("reference.alm"))
 
 
 @case
