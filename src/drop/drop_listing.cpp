@@ -123,6 +123,13 @@ void markEarlierResults(std::vector<DroppedMap>& maps, DropSession& host) {
                 candidate.madeFrom = original.path;
                 break;
             }
+            // Neither converted nor left out on a guess: it is told, and
+            // dropped again once its map can be read.
+            if (made && !from) {
+                candidate.leftOut = LeftOut::OriginalUnreadable;
+                candidate.madeFrom = original.path;
+                break;
+            }
         }
     }
 }
@@ -169,7 +176,10 @@ DropListing listDrop(const std::vector<DroppedItem>& dropped, DropSession& host)
         foldersOfName[host.sameNameKey(std::wstring(nameOf(file.path)))].insert(
             host.sameNameKey(std::wstring(folderOf(file.path))));
     }
-    std::set<std::wstring> seenNames;
+    // Names that match but for case are one file where the file system folds
+    // case, and two in a folder that does not (or a Linux folder under Wine):
+    // the system's identity of each decides, and the name where it has none.
+    std::map<std::wstring, std::vector<std::wstring>> seenNames;  // the paths listed under each key
     std::set<FileId> seenFiles;
     for (const ListedFile& file : files) {
         const std::wstring& path = file.path;
@@ -177,7 +187,16 @@ DropListing listDrop(const std::vector<DroppedItem>& dropped, DropSession& host)
         map.path = path;
         map.size = file.size;
         map.key = host.sameNameKey(path);
-        if (!seenNames.insert(map.key).second) continue;
+        std::vector<std::wstring>& sameKey = seenNames[map.key];
+        if (!sameKey.empty()) {
+            const std::optional<FileId> id = host.fileId(path);
+            const bool another = id && path != sameKey.front() && std::all_of(sameKey.begin(), sameKey.end(), [&](const std::wstring& seen) {
+                const std::optional<FileId> seenId = host.fileId(seen);
+                return seenId && *seenId != *id;
+            });
+            if (!another) continue;
+        }
+        sameKey.push_back(path);
         const bool elsewhereToo = foldersOfName[host.sameNameKey(std::wstring(nameOf(path)))].size() > 1;
         if (const std::optional<FileId> id = elsewhereToo ? host.fileId(path) : std::nullopt;
             id && !seenFiles.insert(*id).second) {

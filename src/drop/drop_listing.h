@@ -32,6 +32,7 @@ enum class LeftOut {
     No,
     InTemporaryFolder,  // told, and counted as not converted
     EarlierResult,      // told, and not counted: it is a result, not a map to convert
+    OriginalUnreadable,  // may be a result of a map that could not be read: told, and counted as not converted
 };
 
 // A map of the drop, as listed, and what became of it.

@@ -40,6 +40,9 @@ std::string listingText(const DropListing& listing, DropLanguage language) {
                 text.append(listedNoteLine(name, ListedNote::EarlierResult, utf8Of(nameOf(map.madeFrom)), language));
                 anyEarlier = true;
                 break;
+            case LeftOut::OriginalUnreadable:
+                text.append(listedNoteLine(name, ListedNote::OriginalUnreadable, utf8Of(nameOf(map.madeFrom)), language));
+                break;
         }
     }
     for (const FolderNoted& folder : listing.folders) {

@@ -132,6 +132,8 @@ std::string listedNoteLine(std::string_view map, ListedNote note, std::string_vi
         case ListedNote::InTemporaryFolder: return laidOut({head}, word(Phrase::InTemporaryFolder, language));
         case ListedNote::EarlierResult:
             return laidOut({head}, filled(word(Phrase::MadeEarlierFrom, language), madeFrom));
+        case ListedNote::OriginalUnreadable:
+            return laidOut({head}, filled(word(Phrase::OriginalUnreadable, language), madeFrom));
     }
     return head + "\n";
 }

@@ -54,6 +54,7 @@ std::string_view dropText(DropText text, DropLanguage language);
 enum class ListedNote {
     InTemporaryFolder,
     EarlierResult,  // with the map it was made from
+    OriginalUnreadable,  // with the map it may have been made from
 };
 
 // A line about a dropped folder.
@@ -82,6 +83,7 @@ enum class MapFate {
     CanNotCreate,
     WriteFailed,
     InTemporaryFolder,
+    OriginalUnreadable,  // may be an earlier result of a map that could not be read
     NameTooLong,  // the new map's name passes what the file system takes
     NoFreeName,   // every numbered name is taken
     DeviceName,   // Windows reads the map's name as a device's

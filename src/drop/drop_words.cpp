@@ -95,7 +95,7 @@ constexpr std::array<Named<DropText>, 16> kTexts = {{
 }};
 static_assert(inOrder(kTexts) && kTexts.back().name == DropText::PressEnter);
 
-constexpr std::array<Named<Phrase>, 18> kPhrases = {{
+constexpr std::array<Named<Phrase>, 19> kPhrases = {{
     {Phrase::OneLevelUp, {"one level up", "на уровень выше"}},
     {Phrase::OneLevelDown, {"one level down", "на уровень ниже"}},
     {Phrase::AlreadyAtTop, {"already at level 4", "уже на 4-м уровне"}},
@@ -110,6 +110,10 @@ constexpr std::array<Named<Phrase>, 18> kPhrases = {{
     {Phrase::InTemporaryFolder,
      {"in a temporary folder, will not be converted", "во временной папке, преобразована не будет"}},
     {Phrase::MadeEarlierFrom, {"made earlier from {0}, left out", "уже сделана из {0}, пропускается"}},
+    {Phrase::OriginalUnreadable,
+     {"may have been made from {0}, which could not be read: close the program that has it open, then drop again",
+      "возможно, сделана из {0}, а ту не удалось прочитать: закройте программу, в которой она открыта, и перетащите "
+      "карты ещё раз"}},
     {Phrase::NoMapsInFolder, {"no maps (.alm) in this folder", "в этой папке нет карт (.alm)"}},
     {Phrase::MapsOnlyBelow, {"maps (.alm) only in its sub-folders", "карты (.alm) есть только во вложенных папках"}},
     {Phrase::MapsConverted, {"Maps converted: {0} of {1}.\n", "Преобразовано карт: {0} из {1}.\n"}},
@@ -122,7 +126,7 @@ constexpr std::array<Named<Phrase>, 18> kPhrases = {{
 static_assert(inOrder(kPhrases) && kPhrases.back().name == Phrase::StoppedAgain);
 
 // Why a map was not converted; {0} is its new map's name.
-constexpr std::array<Named<MapFate>, 24> kReasons = {{
+constexpr std::array<Named<MapFate>, 25> kReasons = {{
     {MapFate::Converted, {"", ""}},
     {MapFate::CopiedUnchanged, {"", ""}},
     {MapFate::NotAMap, {"this file is not a map", "файл не является картой"}},
@@ -143,6 +147,8 @@ constexpr std::array<Named<MapFate>, 24> kReasons = {{
     {MapFate::InTemporaryFolder,
      {"it is in a temporary folder (opened straight from an archive)",
       "она во временной папке (открыта прямо из архива)"}},
+    {MapFate::OriginalUnreadable,
+     {"it may have been made from a map that could not be read", "возможно, она сделана из карты, которую не удалось прочитать"}},
     {MapFate::NameTooLong,
      {"the new name {0} would be too long: rename the map shorter, or move it to a shorter folder",
       "новое имя {0} было бы слишком длинным: сократите имя карты или перенесите её в папку с путём покороче"}},

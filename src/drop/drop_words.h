@@ -29,6 +29,7 @@ enum class Phrase {
     UnfinishedLeft,    // {0}: the new map
     InTemporaryFolder,
     MadeEarlierFrom,   // {0}: the map it was made from
+    OriginalUnreadable,  // {0}: the map it may have been made from
     NoMapsInFolder,
     MapsOnlyBelow,
     MapsConverted,     // {0} of {1}

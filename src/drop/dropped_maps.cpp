@@ -131,6 +131,8 @@ void convertEach(std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage lan
         lines.beforeMap(map.size);
         if (map.leftOut == LeftOut::InTemporaryFolder) {
             map.fate = MapFate::InTemporaryFolder;
+        } else if (map.leftOut == LeftOut::OriginalUnreadable) {
+            map.fate = MapFate::OriginalUnreadable;
         } else if (map.newMap.empty()) {
             map.fate = MapFate::NoFreeName;
         } else if (host.isDeviceName(map.path)) {

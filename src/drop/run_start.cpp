@@ -14,13 +14,13 @@ ClosingPrompt closingPromptFor(const ConsoleStart& start) {
     return isConsoleOfItsOwn(start) ? ClosingPrompt::PressEnter : ClosingPrompt::None;
 }
 
-RunKind runKindFor(const ConsoleStart& start, bool completeCommand,
-                   std::span<const DiskEntryKind> arguments) {
-    const bool allExist =
-        !arguments.empty() && std::none_of(arguments.begin(), arguments.end(), [](DiskEntryKind kind) {
-            return kind != DiskEntryKind::File && kind != DiskEntryKind::Folder;
-        });
-    return isConsoleOfItsOwn(start) && !completeCommand && allExist ? RunKind::DroppedMaps : RunKind::CommandLine;
+RunKind runKindFor(const ConsoleStart& start, CommandShape shape, std::span<const DiskEntryKind> arguments) {
+    const auto is = [&](auto... kinds) {
+        return std::any_of(arguments.begin(), arguments.end(), [&](DiskEntryKind kind) { return ((kind == kinds) || ...); });
+    };
+    const bool dropped = is(DiskEntryKind::File, DiskEntryKind::Folder) && !is(DiskEntryKind::Device);
+    return isConsoleOfItsOwn(start) && shape == CommandShape::NamesOnly && dropped ? RunKind::DroppedMaps
+                                                                                  : RunKind::CommandLine;
 }
 
 }  // namespace kovastep

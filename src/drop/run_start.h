@@ -59,10 +59,25 @@ enum class RunKind {
     DroppedMaps,
 };
 
-// Dropped maps: a console of the tool's own, arguments that are not a complete
-// command, and every argument (one at least) an existing file or folder; a
-// device or a stream is no map to drop.
-RunKind runKindFor(const ConsoleStart& start, bool completeCommand,
-                   std::span<const DiskEntryKind> arguments);
+// What the arguments are as words of a command.
+enum class CommandShape {
+    Complete,   // a source, a destination and a mode
+    ModeGiven,  // a mode among fewer: a command, short of a name
+    NamesOnly,
+};
+
+template <class Char>
+constexpr CommandShape commandShapeOf(int argc, const Char* const argv[]) {
+    if (isCompleteCommand(argc, argv)) return CommandShape::Complete;
+    for (int i = 1; i < argc; ++i) {
+        if (isModeArgument(argv[i])) return CommandShape::ModeGiven;
+    }
+    return CommandShape::NamesOnly;
+}
+
+// Dropped maps: a console of the tool's own, names only, and one of them at
+// least an existing file or folder. A name gone since the drop is still one
+// of it, told on the screen; a device or a stream is no map to drop.
+RunKind runKindFor(const ConsoleStart& start, CommandShape shape, std::span<const DiskEntryKind> arguments);
 
 }  // namespace kovastep

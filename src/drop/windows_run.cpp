@@ -84,7 +84,7 @@ int runWindowsProgram(int argc, const wchar_t* const argv[], DropSystem& windows
         return *language;
     };
     int status = kExitFailure;
-    if (!names.empty() && runKindFor(reading.start(), command, names) == RunKind::DroppedMaps) {
+    if (!names.empty() && runKindFor(reading.start(), commandShapeOf(argc, argv), names) == RunKind::DroppedMaps) {
         status = runDroppedMaps(argc, argv, names, languageOf(), windows, console);
     } else {
         status = windows.commandLine(argc, argv, console);

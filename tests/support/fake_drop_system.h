@@ -164,6 +164,8 @@ public:
     std::map<std::wstring, Bytes> contents;  // by capitals; a file without is empty
     std::map<std::wstring, std::wstring> fullPaths;
     std::map<std::wstring, FileId> ids;  // by capitals; other files have none
+    std::map<std::wstring, FileId> exactIds;  // by the path as given, before `ids`: twins by case
+    std::set<std::wstring> unreadable;        // files that do not open for reading, in capitals
     std::set<std::wstring> devices;      // names Windows reads as devices, in capitals
     std::vector<std::wstring> programFiles = {L"C:\\Program Files"};
     std::wstring temporary = L"C:\\Temp\\";
@@ -239,6 +241,7 @@ public:
     std::wstring temporaryFolder() override { return temporary; }
     std::vector<std::wstring> programFilesFolders() override { return programFiles; }
     std::optional<FileId> fileId(const std::wstring& path) override {
+        if (const auto exact = exactIds.find(path); exact != exactIds.end()) return exact->second;
         const auto id = ids.find(capitals(path));
         return id == ids.end() ? std::nullopt : std::optional<FileId>(id->second);
     }
@@ -318,7 +321,7 @@ public:
         return made;
     }
     std::unique_ptr<ByteSource> openMap(const std::wstring& path) override {
-        if (!existing(path)) return nullptr;
+        if (!existing(path) || unreadable.contains(capitals(path))) return nullptr;
         const auto bytes = contents.find(capitals(path));
         return std::make_unique<MemorySource>(bytes == contents.end() ? Bytes() : bytes->second);
     }

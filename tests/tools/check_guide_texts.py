@@ -110,9 +110,10 @@ def sentences(text, roff, markdown):
         code = code or (not markdown and not roff and re.match(r"^ {4,}\S", line)
                         and not re.search(r"[a-zа-яё]{3,}[.,;:]?\s+[a-zа-яё]{3,}\s+[a-zа-яё]{3,}", line))
         # A list item, a question heading or a quoted screen text starts anew;
-        # a line ending in a semicolon ends a list's item.
+        # a line ending in a semicolon ends a list's item, one ending in a
+        # quote a screen's text.
         starts = (re.match(r"^\s*(?:[-*]|\d+\.)\s", line) or re.match(r"^\S.*\?$", line)
-                  or re.match(r"^\s*[\"«]", line) or (current and current[-1].endswith(";")))
+                  or re.match(r"^\s*[\"«]", line) or (current and current[-1].endswith((";", '"', "»"))))
         if not line.strip() or code or starts or set(line.strip()) <= set("-=~"):
             paragraphs.append(" ".join(current))
             current = []

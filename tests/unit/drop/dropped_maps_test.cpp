@@ -368,6 +368,37 @@ TEST(TrueReasonTest, DeviceNamesZipsAndNoFreeName) {
     EXPECT_TRUE(host.conversions[0].source == L"C:\\m\\maps.zip");
 }
 
+// Every dropped item is told: two files whose names match but for case (a
+// folder that tells case apart) are two maps with new names of their own; a
+// possible earlier result whose map cannot be read is named, not converted;
+// a name gone since the drop is named.
+TEST(EveryMapToldTest, TwinsByCaseUnreadableOriginalsAndNamesGone) {
+    FakeSystem host(U"+\r");
+    host.folders[L"C:\\m"] = {file(L"castle.alm"), file(L"CASTLE.alm"), file(L"keep.alm"), file(L"keep1.alm")};
+    host.exactIds[L"C:\\m\\castle.alm"] = {7, 1};
+    host.exactIds[L"C:\\m\\CASTLE.alm"] = {7, 2};
+    host.contents[L"C:\\M\\KEEP.ALM"] = Bytes(64, 1);
+    host.contents[L"C:\\M\\KEEP1.ALM"] = Bytes(64, 2);
+    host.unreadable.insert(L"C:\\M\\KEEP.ALM");
+    host.results[L"C:\\m\\keep.alm"] = failed(MapEnd::SourceNotOpened, FileCause::InUse);
+    host.results[L"C:\\m\\gone.alm"] = failed(MapEnd::SourceNotOpened, FileCause::NotFound);
+    const Drop drop = runDrop(host, {{L"C:\\m", DiskEntryKind::Folder}, {L"C:\\m\\gone.alm", DiskEntryKind::Missing}});
+    EXPECT_NE(drop.screen.find("C:\\m\n  castle.alm\n  CASTLE.alm\n  gone.alm\n  keep.alm\n"
+                               "  keep1.alm: may have been made from keep.alm,\n"
+                               "    which could not be read: close the program that has it open,\n"
+                               "    then drop again\n"),
+              std::string::npos)
+        << drop.screen;
+    for (const char* line : {"  castle.alm -> castle1.alm: ", "  CASTLE.alm -> CASTLE1 (2).alm: ",
+                             "  gone.alm: not converted, it is no longer there (moved or deleted)\n",
+                             "  keep.alm: not converted, another program has it open\n",
+                             "  keep1.alm: not converted,\n    it may have been made from a map that could not be read\n"}) {
+        EXPECT_NE(drop.screen.find(line), std::string::npos) << line << "\n" << drop.screen;
+    }
+    EXPECT_EQ(host.conversions.size(), 4u) << "castle.alm, CASTLE.alm, gone.alm and keep.alm";
+    EXPECT_EQ(drop.status, kExitFailure);
+}
+
 // Ctrl+C, Ctrl+Break or a closed window stop the run after the map at hand:
 // the maps after it are not started, and the screen says which.
 TEST(StopTest, TheMapsAfterTheStopAreNotStarted) {

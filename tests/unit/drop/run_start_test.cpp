@@ -66,8 +66,7 @@ TEST_P(RunKindTest, DroppedMapsOnlyInAConsoleOfItsOwnAndOnlyExistingNames) {
     for (const char* arg : c.args) args.emplace_back(arg, arg + std::char_traits<char>::length(arg));
     std::vector<const wchar_t*> argv;
     for (const auto& arg : args) argv.push_back(arg.c_str());
-    const bool command = isCompleteCommand(static_cast<int>(argv.size()), argv.data());
-    EXPECT_EQ(runKindFor(c.start, command, c.names), c.kind);
+    EXPECT_EQ(runKindFor(c.start, commandShapeOf(static_cast<int>(argv.size()), argv.data()), c.names), c.kind);
 }
 
 constexpr ConsoleStart kCommandPrompt{Stream::Console, Stream::Console, Window::Present, Startup::Shown, 2};
@@ -88,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
          RunKind::CommandLine},
         {"ACompleteCommandOfExistingNames", kFromExplorer, {"a.alm", "b.alm", "-x"},
          {Name::File, Name::File, Name::File}, RunKind::CommandLine},
+        // A name gone since the drop is told among the maps.
         {"AMissingName", kFromExplorer, {"C:\\a.alm", "C:\\gone.alm"}, {Name::File, Name::Missing},
+         RunKind::DroppedMaps},
+        {"OnlyMissingNames", kFromExplorer, {"C:\\gone.alm", "C:\\lost"}, {Name::Missing, Name::Missing},
          RunKind::CommandLine},
         {"MapAndMode", kFromExplorer, {"C:\\a.alm", "+"}, {Name::File, Name::Missing}, RunKind::CommandLine},
         {"InACommandPrompt", kCommandPrompt, {"C:\\a.alm"}, {Name::File}, RunKind::CommandLine},

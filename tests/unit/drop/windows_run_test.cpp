@@ -316,7 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"AMapAndItsFolder", {L"C:\\m\\a.alm", L"C:\\m"}, true},
         {"ADevice", {L"C:\\m\\a.alm", L"COM1"}, false},
         {"AStream", {L"C:\\m\\a.alm:notes"}, false},
-        {"AMissingName", {L"C:\\m\\a.alm", L"C:\\m\\b.alm"}, false},
+        {"AMissingName", {L"C:\\m\\a.alm", L"C:\\m\\b.alm"}, true},
+        {"OnlyMissingNames", {L"C:\\m\\b.alm"}, false},
         {"ACompleteCommand", {L"C:\\m\\a.alm", L"C:\\m", L"+"}, false},
     }),
     [](const auto& info) { return std::string(info.param.name); });
