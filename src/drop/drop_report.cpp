@@ -17,7 +17,7 @@ constexpr std::size_t kMapsOnOneScreen = 20;
 void FolderGroups::add(std::string& text, const std::wstring& path) {
     const std::wstring_view folder = folderOf(path);
     if (started_ && folder == folder_) return;
-    text.append(utf8Of(folder)).append("\n");
+    text.append(folderLine(utf8Of(folder)));
     folder_ = folder;
     started_ = true;
 }

@@ -44,28 +44,49 @@ std::string countsText(const MonsterCounts& monsters, LevelDirection direction, 
 
 constexpr std::string_view kFollowingIndent = "    ";
 
+// The bytes of the first `columns` characters of a UTF-8 text.
+std::size_t bytesOfColumns(std::string_view utf8, std::size_t columns) {
+    std::size_t bytes = 0;
+    for (std::size_t seen = 0; bytes < utf8.size(); ++bytes) {
+        if ((static_cast<unsigned char>(utf8[bytes]) & 0xC0) != 0x80 && seen++ == columns) break;
+    }
+    return bytes;
+}
+
 // The phrases on one line where they fit, else on as many as they need, each
 // line after the first indented, broken between phrases and, in a phrase too
-// long for a line, between words. Ends with a line end.
+// long for a line, between words; a word longer than a line (a long name)
+// is broken where the line ends. Ends with a line end.
 std::string laidOut(const std::vector<std::string>& phrases) {
     std::string text, line;
-    const auto put = [&text, &line](std::string_view piece) {
-        if (line.empty()) {
-            line = piece;
-        } else if (columnsOf(line) + 1 + columnsOf(piece) <= kLongestLine) {
-            line.append(" ").append(piece);
-        } else {
-            text.append(line).append("\n");
-            line = std::string(kFollowingIndent).append(piece);
+    const auto nextLine = [&text, &line]() {
+        text.append(line).append("\n");
+        line = kFollowingIndent;
+    };
+    const auto put = [&](std::string_view piece) {
+        if (!line.empty() && line != kFollowingIndent) {
+            if (columnsOf(line) + 1 + columnsOf(piece) <= kLongestLine) {
+                line.append(" ").append(piece);
+                return;
+            }
+            nextLine();
         }
+        while (columnsOf(line) + columnsOf(piece) > kLongestLine) {
+            const std::size_t fits = bytesOfColumns(piece, kLongestLine - columnsOf(line));
+            line.append(piece.substr(0, fits));
+            piece.remove_prefix(fits);
+            nextLine();
+        }
+        line.append(piece);
     };
     for (const std::string& phrase : phrases) {
         if (columnsOf(kFollowingIndent) + columnsOf(phrase) <= kLongestLine) {
             put(phrase);
             continue;
         }
+        // A line's own indent stays with its first word.
         for (std::size_t start = 0; start < phrase.size();) {
-            std::size_t end = phrase.find(' ', start);
+            std::size_t end = phrase.find(' ', start == 0 ? phrase.find_first_not_of(' ') : start);
             if (end == std::string::npos) end = phrase.size();
             put(std::string_view(phrase).substr(start, end - start));
             start = end + 1;
@@ -124,7 +145,9 @@ std::string mapLine(const MapLine& line, DropLanguage language) {
     return laidOut({map + ":"}, rest);
 }
 
-std::string listedLine(std::string_view map, DropLanguage) { return std::string("  ").append(map).append("\n"); }
+std::string listedLine(std::string_view map, DropLanguage) { return laidOut({std::string("  ").append(map)}); }
+
+std::string folderLine(std::string_view folder) { return laidOut({std::string(folder)}); }
 
 std::string listedNoteLine(std::string_view map, ListedNote note, std::string_view madeFrom, DropLanguage language) {
     const std::string head = std::string("  ").append(map).append(":");

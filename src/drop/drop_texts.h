@@ -118,6 +118,9 @@ struct MapLine {
     UnfinishedFile unfinished = UnfinishedFile::None;
 };
 
+// A folder's path over the lines of its maps, on as many lines as it needs.
+std::string folderLine(std::string_view folder);
+
 // "  castle.alm -> castle1.alm: 26 monsters one level up", or the map's
 // name and why it was not converted; two lines (the second indented) where
 // one would not fit. Ends with its line end.

@@ -211,6 +211,35 @@ TEST(DropTextTest, EveryMapLineFitsAtItsLongestNamesAndCounts) {
     }
 }
 
+// A name longer than a line (Windows takes 255 characters) is broken where
+// the line ends, and every line after the first keeps the indent: an
+// 80-column console never cuts a word, and the next map's line stands apart.
+TEST(DropTextTest, NamesLongerThanALineBreakWithinItAndKeepTheIndent) {
+    const std::string name = std::string(90, 'n') + ".alm";
+    const std::string newName = std::string(90, 'n') + "1.alm";
+    const std::string folder = "C:\\" + std::string(150, 'f');
+    const std::string russianName = "замок-" + std::string(100, 'z') + ".alm";
+    for (DropLanguage language : kLanguages) {
+        const MapLine made{name, newName, MapFate::Converted, kUp, {26, 1, 0, {}}, UnfinishedFile::None};
+        // The raster font of each language's code page has the name's letters.
+        const std::string& ownName = language == DropLanguage::Russian ? russianName : name;
+        const MapLine failedMap{ownName, newName, MapFate::NameTaken, kUp, {}, UnfinishedFile::Left};
+        for (const std::string& text : {mapLine(made, language), mapLine(failedMap, language), listedLine(name, language),
+                                        folderLine(folder), listedNoteLine(name, ListedNote::EarlierResult, name, language)}) {
+            expectFits(text, language, text.substr(0, 20));
+            std::size_t lines = 0;
+            for (std::size_t start = 0; start < text.size(); start = text.find('\n', start) + 1, ++lines) {
+                if (lines > 0) EXPECT_EQ(text.substr(start, 4), "    ") << text;
+            }
+            EXPECT_GT(lines, 1u) << text;
+        }
+    }
+    // Nothing is lost in the breaking: the name reads whole once the breaks go.
+    std::string joined = listedLine(name, DropLanguage::English);
+    std::erase(joined, '\n');
+    EXPECT_EQ(joined, "  " + name.substr(0, 77) + "    " + name.substr(77));
+}
+
 // The stop line names the maps not started by the number's own form.
 TEST(DropTextTest, TheStopLineCountsTheMapsNotStartedInTheirForm) {
     struct Case {
