@@ -162,10 +162,12 @@ StandardConsole::StandardConsole(ConsoleChoice choice)
     : output_(platform::openStandardOutput(choice.encoding)),
       console_(output_ ? *output_ : static_cast<ConsoleOutput&>(unwritten_), choice.frame) {}
 
+// The console and its banner are held, not on the stack, which may be as
+// small as 16 KiB.
 int runCommandLine(int argc, const PathChar* const argv[], const StopRequest* stop) {
-    StandardConsole standard;
-    if (!standard.ready()) return kExitFailure;
-    return runCommandLine(argc, argv, standard.console(), stop);
+    const Held<StandardConsole> standard = holdNew<StandardConsole>();
+    if (!standard || !standard->ready()) return kExitFailure;
+    return runCommandLine(argc, argv, standard->console(), stop);
 }
 
 }  // namespace kovastep

@@ -68,7 +68,7 @@ std::span<Byte> getBlock(HeldRoom<Byte>& storage, std::size_t size) {
 
 void ConversionPass::getBlocks(PassBlocks blocks) {
     firstBlock_ = getBlock(firstStorage_, blocks.first == 0 ? 1 : blocks.first);
-    if (firstBlock_.empty()) firstBlock_ = alignedIn(smallStorage_, kSmallPassBlock);
+    if (firstBlock_.empty()) firstBlock_ = std::span<Byte>(smallStorage_);
     // The larger block is only asked for: untouched, its pages cost nothing
     // until a map is that large.
     grownBlock_ = blocks.grown > firstBlock_.size() - kPassRoom ? getBlock(grownStorage_, blocks.grown) : std::span<Byte>();

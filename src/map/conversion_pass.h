@@ -46,8 +46,10 @@ inline constexpr std::size_t kPassRoom = kHeldBytes;
 inline constexpr std::size_t kPassBlockAlignment = 4096;
 
 // Where memory is too short for the first block, the pass goes on in a block
-// of this size that it holds itself: slower, never a failure.
-inline constexpr std::size_t kSmallPassBlock = 4096;
+// of this size that it holds itself: slower, never a failure. Small, and not
+// on a page, as it lives where the pass does, on a stack that may be as small
+// as 16 KiB.
+inline constexpr std::size_t kSmallPassBlock = 512;
 static_assert(kSmallPassBlock <= kPassBlocks.first);
 
 class ConversionPass {
@@ -101,7 +103,7 @@ private:
     std::span<Byte> grownBlock_;
     std::size_t growAfter_ = 0;
     bool blocksGot_ = false;
-    Byte smallStorage_[kPassRoom + kSmallPassBlock + kPassBlockAlignment - 1];
+    Byte smallStorage_[kPassRoom + kSmallPassBlock];
 };
 
 }  // namespace kovastep

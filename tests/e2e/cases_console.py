@@ -613,3 +613,41 @@ def closed_stream_without_dev_null(h):
     if done.stdout != BANNER + CONVERTING + SAMPLE_ECHO["raise"] + DONE:
         raise CaseFailed(f"console {done.stdout[len(BANNER):]!r}")
     h.expect_file("new.alm", h.read("shallow.raised.alm"))
+
+
+@case
+def small_stack(h):
+    """At stack limits from 16 KiB the program converts, or ends with status 1
+    and nothing written. Below about 20 KiB the dynamic loader itself, before
+    the program's first instruction, may run out where the kernel places the
+    stack low in its limit (cat does too): such a death has shown nothing and
+    made nothing, which is checked; a death after the banner never happens."""
+    if h.windows:
+        print("skipped: a Linux stack limit")
+        return SKIP
+    with open(h.program, "rb") as program:
+        if b"__asan_init" in program.read():
+            print("skipped: the sanitizers' runtime needs a larger stack of its own")
+            return SKIP
+    loader_deaths = 0
+    for limit in (16, 20, 24, 32):
+        for run in range(12):
+            for source in ("shallow.alm", "large.alm"):
+                def small(limit=limit):
+                    resource.setrlimit(resource.RLIMIT_STACK, (limit * 1024, resource.getrlimit(resource.RLIMIT_STACK)[1]))
+                new = f"new{limit}.alm"
+                done = subprocess.run([h.program, source, new, "+"], cwd=h.dir, env=h.env(), preexec_fn=small,
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                made = os.path.exists(h.path(new))
+                if done.returncode < 0:
+                    if done.stdout or made:
+                        raise CaseFailed(f"{source} at {limit} KiB: killed by {signal.Signals(-done.returncode).name} "
+                                         f"after {done.stdout[-60:]!r}, {'with' if made else 'without'} a new map")
+                    loader_deaths += 1
+                elif done.returncode == 0:
+                    h.expect_file(new, h.read(source.replace(".alm", ".raised.alm")))
+                elif made:
+                    raise CaseFailed(f"{source} at {limit} KiB: status {done.returncode} with a new map left")
+                if made:
+                    os.remove(h.path(new))
+    print(f"deaths before the program began: {loader_deaths} of {4 * 12 * 2} runs")
