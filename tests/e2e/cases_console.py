@@ -12,7 +12,8 @@ import threading
 import time
 
 from harness import (
-    BANNER, CAN_NOT_READ, CASES, CONVERTING, CaseFailed, DONE, MISSING_ARGUMENTS, SAMPLE_ECHO, SKIP, ascii_banner,
+    BANNER, CAN_NOT_READ, CAN_NOT_WRITE, CASES, CONVERTING, CaseFailed, DONE, MISSING_ARGUMENTS, SAMPLE_ECHO, SKIP,
+    ascii_banner,
     case, installed, run_in_terminal, run_with_terminal, unicode_banner,
 )
 from cases_windows import as_read_on_terminal, windows_console_banner
@@ -651,3 +652,43 @@ def small_stack(h):
                 if made:
                     os.remove(h.path(new))
     print(f"deaths before the program began: {loader_deaths} of {4 * 12 * 2} runs")
+
+
+@case
+def signal_during_copy(h):
+    """SIGINT or SIGTERM while the new map is written: the run stops before
+    its next block, removes the new map it created, prints nothing more and
+    ends with status 1. The preloaded library stops the program before the
+    destination is made and before its first block; the signal comes there."""
+    if h.windows:
+        print("skipped: the library that stops the program is a Linux one")
+        return SKIP
+    for sent in (signal.SIGINT, signal.SIGTERM):
+        pid = {}
+
+        def at_stop(n):
+            if n == 1:
+                os.kill(pid["program"], sent)
+
+        env = stopping_env(h)
+        with open(h.path("console.txt"), "wb") as console:
+            program = subprocess.Popen([h.program, "large.alm", "new.alm", "+"], cwd=h.dir, env=env,
+                                       stdin=subprocess.DEVNULL, stdout=console, stderr=subprocess.PIPE)
+        pid["program"] = program.pid
+        stops = 0
+        while True:
+            _, status = os.waitpid(program.pid, os.WUNTRACED)
+            if not os.WIFSTOPPED(status):
+                break
+            at_stop(stops)
+            stops += 1
+            os.kill(program.pid, signal.SIGCONT)
+        stderr = program.stderr.read()
+        program.stderr.close()
+        code = os.waitstatus_to_exitcode(status)
+        shown = h.read("console.txt")
+        if code != 1 or stderr or stops < 2:
+            raise CaseFailed(f"{sent.name}: status {code}, {stops} stops, standard error {stderr!r}")
+        if not shown.startswith(BANNER + CONVERTING) or shown.endswith((DONE, CAN_NOT_WRITE)) or b"Terminating" in shown:
+            raise CaseFailed(f"{sent.name}: the console ends {shown[-80:]!r}")
+        h.expect_absent("new.alm")
