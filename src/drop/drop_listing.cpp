@@ -40,6 +40,10 @@ bool hasZipExtension(std::wstring_view fileName) {
 
 std::wstring unfinishedMapName(std::wstring_view newMapPath) {
     std::wstring name(newMapPath);
+    const std::size_t partLength = nameOf(newMapPath).size();
+    if (partLength + kUnfinishedSuffix.size() > kLongestFileName && partLength <= kLongestFileName) {
+        name.resize(name.size() - (partLength + kUnfinishedSuffix.size() - kLongestFileName));
+    }
     for (const char c : kUnfinishedSuffix) name += static_cast<wchar_t>(c);
     return name;
 }

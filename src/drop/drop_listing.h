@@ -19,7 +19,13 @@ namespace kovastep {
 // ("castle1.alm" with 2 gives "castle1 (2).alm"), by the rule of map_names.h.
 std::wstring convertedMapName(std::wstring_view mapPath);
 std::wstring twinMapName(std::wstring_view convertedPath, unsigned number);
-// The name a new map is written under until it is whole.
+// The longest name (its last part, in UTF-16 units) that NTFS, FAT32 and
+// exFAT take. Windows reports a longer one in ways that differ (Wine says
+// the file is not found), so the drop mode tells it before it asks.
+inline constexpr std::size_t kLongestFileName = 255;
+
+// The name a new map is written under until it is whole: within
+// kLongestFileName wherever the new map's own name is.
 std::wstring unfinishedMapName(std::wstring_view newMapPath);
 // A file whose name ends in ".zip", in any case.
 bool hasZipExtension(std::wstring_view fileName);

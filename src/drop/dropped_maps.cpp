@@ -137,6 +137,8 @@ void convertEach(std::vector<DroppedMap>& maps, LevelMode mode, DropLanguage lan
             map.fate = MapFate::NoFreeName;
         } else if (host.isDeviceName(map.path)) {
             map.fate = MapFate::DeviceName;
+        } else if (nameOf(map.newMap).size() > kLongestFileName) {
+            map.fate = MapFate::NameTooLong;
         } else {
             convertOne(map, mode, factsOf(map, host, programFiles), host);
         }

@@ -137,7 +137,9 @@ IoStep writeSome(int fd, const Byte* data, std::size_t size) {
     if (!file) return kBadDescriptor;
     if (testing::interrupted(*file, Interruptions::Writes)) return kInterrupted;
     std::vector<Byte>& bytes = state().files[file->name];
-    const std::size_t count = std::min(size, state().faults.mostPerCall);
+    const std::size_t fullAt = file->created ? state().faults.diskFullAt : testing::FileFaults::kNever;
+    if (file->position >= fullAt) return {0, IoEnd::Failed, FileCause::DiskFull};
+    const std::size_t count = std::min({size, state().faults.mostPerCall, fullAt - file->position});
     bytes.resize(std::max(bytes.size(), file->position + count));
     std::memcpy(bytes.data() + file->position, data, count);
     file->position += count;
@@ -149,7 +151,11 @@ FileStatus syncToDevice(int fd) {
     if (!file) return FileStatus::failed(FileCause::Unknown);
     if (!file->created) return FileStatus::done();
     ++state().syncCalls;
-    if (state().faults.createdFileSync == testing::CreatedFileSync::Fails) return FileStatus::failed(FileCause::DiskFull);
+    switch (state().faults.createdFileSync) {
+        case testing::CreatedFileSync::Succeeds: break;
+        case testing::CreatedFileSync::Fails: return FileStatus::failed(FileCause::DiskFull);
+        case testing::CreatedFileSync::FailsOtherwise: return FileStatus::failed(FileCause::Unknown);
+    }
     return FileStatus::done();
 }
 

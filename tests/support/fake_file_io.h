@@ -33,7 +33,8 @@ enum class CreatedFileClose {
 
 enum class CreatedFileSync {
     Succeeds,
-    Fails,  // the data does not reach the device: the sync says the disk is full
+    Fails,           // the data does not reach the device: the sync says the disk is full
+    FailsOtherwise,  // it fails for a cause the system does not name
 };
 
 struct FileFaults {
@@ -50,6 +51,9 @@ struct FileFaults {
     // Reads end at this offset, though the file's size is still its whole
     // length: a file cut short while it is read.
     std::size_t endsAt = kNever;
+    // A write to a created file that would reach this offset says the disk
+    // is full; the bytes before it are written first.
+    std::size_t diskFullAt = kNever;
 };
 
 class FakeFiles {

@@ -313,6 +313,11 @@ INSTANTIATE_TEST_SUITE_P(
          {MapEnd::DestinationNotCreated, FileCause::NameTaken}},
         {"SyncFails", "map.alm", "new.alm", {.createdFileSync = CreatedFileSync::Fails}, Stop::Never,
          {MapEnd::DestinationNotWritten, FileCause::DiskFull, NewMapFile::Created, kSampleRaised}},
+        // A disk that fills, then fails the flush for a cause of its own: the
+        // first cause is the one told, with its advice.
+        {"DiskFillsThenSyncFailsOtherwise", "map.alm", "new.alm",
+         {.createdFileSync = CreatedFileSync::FailsOtherwise, .diskFullAt = 100}, Stop::Never,
+         {MapEnd::DestinationNotWritten, FileCause::DiskFull, NewMapFile::Created, kSampleRaised}},
         {"CloseFails", "map.alm", "new.alm", {.createdFileClose = CreatedFileClose::Fails}, Stop::Never,
          {MapEnd::DestinationNotWritten, FileCause::Unknown, NewMapFile::Created, kSampleRaised}},
         {"ReadFails", "map.alm", "new.alm", {.readFailsAt = kBeforeUnits}, Stop::Never,

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/path_names.h"
+#include "drop/drop_listing.h"
 #include "fake_drop_system.h"
 
 namespace kovastep {
@@ -396,6 +398,27 @@ TEST(EveryMapToldTest, TwinsByCaseUnreadableOriginalsAndNamesGone) {
         EXPECT_NE(drop.screen.find(line), std::string::npos) << line << "\n" << drop.screen;
     }
     EXPECT_EQ(host.conversions.size(), 4u) << "castle.alm, CASTLE.alm, gone.alm and keep.alm";
+    EXPECT_EQ(drop.status, kExitFailure);
+}
+
+// A new name longer than a file system takes is told as such before Windows
+// is asked, whose answer differs between versions; one that just fits is
+// written under an unfinished name that fits too.
+TEST(TrueReasonTest, ANewNameTooLongIsToldAndOneThatFitsIsMade) {
+    FakeSystem host(U"+\r");
+    const std::wstring fits = std::wstring(250, L'f') + L".alm";   // its new name: 255
+    const std::wstring tooLong = std::wstring(251, L't') + L".alm";  // 256
+    host.folders[L"C:\\m"] = {{fits, DiskEntryKind::File}, {tooLong, DiskEntryKind::File}};
+    const Drop drop = runDrop(host, {{L"C:\\m", DiskEntryKind::Folder}});
+    ASSERT_EQ(host.conversions.size(), 1u);
+    EXPECT_TRUE(host.conversions[0].destination == L"C:\\m\\" + std::wstring(250, L'f') + L"1.alm");
+    ASSERT_EQ(host.renames.size(), 1u);
+    const std::wstring unfinished(nameOf(host.renames[0].first));
+    EXPECT_EQ(unfinished.size(), kLongestFileName);
+    EXPECT_TRUE(unfinished.ends_with(L".unfinished"));
+    EXPECT_NE(drop.screen.find("1.alm would be too long: rename the map shorter,\n    or move it to a shorter folder\n"),
+              std::string::npos)
+        << drop.screen;
     EXPECT_EQ(drop.status, kExitFailure);
 }
 

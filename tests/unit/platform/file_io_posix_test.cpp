@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <utility>
+
 #include <string>
 
 namespace kovastep::platform {
@@ -41,6 +44,29 @@ TEST_F(FileIoPosixTest, AMapOrFolderNoLongerThereIsNotFound) {
     const std::string gone = folder_ + "/gone/new.alm";
     EXPECT_EQ(openForReading(gone.c_str()).cause, FileCause::NotFound);
     EXPECT_EQ(createExclusively(gone.c_str()).cause, FileCause::NotFound);
+}
+
+// The one table of what errno says: the causes the drop mode and the page
+// put in words, each from every code that means it.
+TEST(FileIoPosixCauseTest, EachErrnoIsTakenForItsCause) {
+    const std::pair<int, FileCause> table[] = {
+        {EEXIST, FileCause::NameTaken},      {ENOENT, FileCause::NotFound},     {ENOTDIR, FileCause::NotFound},
+        {EBUSY, FileCause::InUse},           {ETXTBSY, FileCause::InUse},       {EACCES, FileCause::NoPermission},
+        {EPERM, FileCause::NoPermission},    {EROFS, FileCause::NoPermission},  {ENOSPC, FileCause::DiskFull},
+        {EDQUOT, FileCause::DiskFull},       {ENAMETOOLONG, FileCause::NameTooLong}, {EIO, FileCause::Unknown},
+    };
+    for (const auto& [error, cause] : table) EXPECT_EQ(causeOfErrno(error), cause) << error;
+}
+
+// A folder this user may not write to: no permission (root may write
+// anywhere, and is not asked).
+TEST_F(FileIoPosixTest, AFolderWithoutWritePermissionIsNoPermission) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+    const std::string locked = folder_ + "/locked";
+    ASSERT_EQ(::mkdir(locked.c_str(), 0500), 0);
+    const std::string inside = locked + "/new.alm";
+    EXPECT_EQ(createExclusively(inside.c_str()).cause, FileCause::NoPermission);
+    ::rmdir(locked.c_str());
 }
 
 // /dev/full takes no byte: every write says the disk is full.
