@@ -129,6 +129,25 @@ private:
     std::atomic<bool> atRest_{true};
 };
 
+// Windows ends a process whose window is closing some seconds after the
+// event (5 on Windows 7 and later) whatever the handler does: the handler
+// waits within that for the run to finish the map at hand or remove its
+// unfinished file, then ends the process.
+inline constexpr unsigned long kRestWaitMilliseconds = 4000;
+inline constexpr unsigned long kRestPollMilliseconds = 10;
+static_assert(kRestWaitMilliseconds < 5000 && kRestWaitMilliseconds % kRestPollMilliseconds == 0);
+
+// Waits by `sleep(milliseconds)` until the run is at rest or the time is up;
+// returns the milliseconds waited.
+template <class Sleep>
+unsigned long waitUntilAtRest(const ConsoleInterrupts& interrupts, Sleep sleep) {
+    unsigned long waited = 0;
+    for (; !interrupts.isAtRest() && waited < kRestWaitMilliseconds; waited += kRestPollMilliseconds) {
+        sleep(kRestPollMilliseconds);
+    }
+    return waited;
+}
+
 class DropSystem {
 public:
     virtual ~DropSystem() = default;

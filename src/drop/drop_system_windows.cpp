@@ -17,12 +17,6 @@ using platform::windowsNameFor;
 // Set by the run, read by the handler on the thread Windows starts for it.
 ConsoleInterrupts interruptState;
 
-// Windows ends a process whose window is closing some seconds after the event
-// (5 on Windows 7 and later) whatever the handler does; the run finishes the
-// map at hand or removes its new file within that.
-constexpr DWORD kRestWaitMilliseconds = 4000;
-constexpr DWORD kRestPollMilliseconds = 10;
-
 BOOL WINAPI onConsoleEvent(DWORD event) {
     const ConsoleEvent kind = event == CTRL_C_EVENT       ? ConsoleEvent::CtrlC
                               : event == CTRL_BREAK_EVENT ? ConsoleEvent::CtrlBreak
@@ -31,10 +25,7 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
         case InterruptAction::PassOn: return FALSE;
         case InterruptAction::Noted: return TRUE;
         case InterruptAction::EndWhenAtRest:
-            for (DWORD waited = 0; !interruptState.isAtRest() && waited < kRestWaitMilliseconds;
-                 waited += kRestPollMilliseconds) {
-                Sleep(kRestPollMilliseconds);
-            }
+            waitUntilAtRest(interruptState, [](unsigned long milliseconds) { Sleep(milliseconds); });
             break;
         case InterruptAction::EndProcess: break;
     }

@@ -486,6 +486,21 @@ TEST(LongRunTest, TheFailuresAgainAfterTheCount) {
     EXPECT_TRUE(drop.screen.ends_with(
         "\nMaps converted: 24 of 25.\nNot converted:\nC:\\m\n  m7.alm: not converted, this file is not a map\n"))
         << drop.screen;
+
+    // Stopped in the middle of a map: that map and those after it are told
+    // just above, never named again among the failures.
+    FakeSystem stopped(U"+\r");
+    stopped.folders = host.folders;
+    stopped.results = host.results;
+    stopped.contents = host.contents;
+    stopped.stopAfter = 22;
+    stopped.stopWhileConverting = true;
+    const Drop stop = runDrop(stopped, {{L"C:\\m", DiskEntryKind::Folder}});
+    EXPECT_TRUE(stop.screen.ends_with("\nMaps converted: 20 of 25.\n"
+                                      "Stopped: the 3 maps after m22.alm were not started\n"
+                                      "Drop the same maps again to convert them: those made now will be left out.\n"
+                                      "Not converted:\nC:\\m\n  m7.alm: not converted, this file is not a map\n"))
+        << stop.screen;
 }
 
 

@@ -329,6 +329,22 @@ namespace kovastep {
 namespace {
 
 
+// A closing window's handler waits for the run to come to rest, as long as
+// it takes within the seconds Windows gives, and no longer.
+TEST(ClosingWindowTest, TheHandlerWaitsForTheRunToComeToRest) {
+    ConsoleInterrupts interrupts;
+    interrupts.stopBetweenMaps(1);
+    unsigned long polls = 0;
+    const unsigned long waited = waitUntilAtRest(interrupts, [&](unsigned long) {
+        if (++polls == 30) interrupts.atRest();
+    });
+    EXPECT_EQ(waited, 30 * kRestPollMilliseconds);
+    interrupts.stopBetweenMaps(1);
+    EXPECT_EQ(waitUntilAtRest(interrupts, [](unsigned long) {}), kRestWaitMilliseconds);
+    interrupts.atRest();
+    EXPECT_EQ(waitUntilAtRest(interrupts, [](unsigned long) { FAIL() << "no wait at rest"; }), 0u);
+}
+
 struct InterruptStateCase {
     const char* name;
     void (*arm)(ConsoleInterrupts&);
