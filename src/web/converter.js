@@ -41,19 +41,32 @@ function KovastepStopped() {
   this.message = 'stopped';
 }
 
-// FNV-1a over a file's bytes, slice by slice: what the file held when it was
-// chosen, against what a run reads of it.
-var KOVASTEP_FNV_START = 0x811c9dc5;
-function kovastepSum(sum, bytes) {
-  for (var i = 0; i < bytes.length; i++) sum = Math.imul(sum ^ bytes[i], 0x01000193);
-  return sum >>> 0;
+// The browser gave the page no memory for a slice.
+function KovastepNoMemory() {
+  this.name = 'KovastepNoMemory';
+  this.message = 'no memory for a slice';
 }
 
-// The bytes from..to of a file, all of them, or KovastepShortRead.
+// The bytes from..to of a file, all of them, or KovastepShortRead; added to
+// the module's SHA-256 of the file as read. What the file held when it was
+// chosen is compared with what a run reads of it by that digest: a change
+// of any bytes, however chosen, gives another.
 async function kovastepSlice(file, from, to) {
   var bytes = new Uint8Array(await file.slice(from, to).arrayBuffer());
   if (bytes.length !== to - from) throw new KovastepShortRead();
+  var place = Module['_kovastep_slice_buffer'](bytes.length);
+  if (!place) throw new KovastepNoMemory();
+  HEAPU8.set(bytes, place);
+  Module['_kovastep_digest_add'](bytes.length);
   return bytes;
+}
+
+// The digest of the bytes read since the last start, as hexadecimal text.
+function kovastepDigest() {
+  var at = Module['_kovastep_digest_end']();
+  var text = '';
+  for (var i = 0; i < 32; i++) text += (HEAPU8[at + i] | 0x100).toString(16).slice(1);
+  return text;
 }
 
 // A chosen file's size and sum, taken as it is chosen. A browser may
@@ -62,10 +75,10 @@ async function kovastepSlice(file, from, to) {
 // it reads with this, and never converts a mix, a prefix or nothing.
 Module['fingerprint'] = async function (file, sliceSize) {
   var slice = Math.max(1, sliceSize || KOVASTEP_SLICE);
-  var sum = KOVASTEP_FNV_START;
   var size = file.size;
-  for (var at = 0; at < size; at += slice) sum = kovastepSum(sum, await kovastepSlice(file, at, Math.min(size, at + slice)));
-  return { size: size, sum: sum };
+  Module['_kovastep_digest_start']();
+  for (var at = 0; at < size; at += slice) await kovastepSlice(file, at, Math.min(size, at + slice));
+  return { size: size, digest: kovastepDigest() };
 };
 
 // What the run is told and asked as it goes: `progress(bytesRead, size)`
@@ -77,18 +90,17 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
   var text = function (pointer, size) {
     return new TextDecoder().decode(HEAPU8.subarray(pointer, pointer + size));
   };
-  var sum = KOVASTEP_FNV_START;
+  Module['_kovastep_digest_start']();
   var readSlice = async function (from) {
     if (watch && watch.stopped()) throw new KovastepStopped();
     var to = Math.min(file.size, from + slice);
     var bytes = await kovastepSlice(file, from, to);
-    sum = kovastepSum(sum, bytes);
     if (watch) watch.progress(to, file.size);
     return bytes;
   };
   // A file whose size is not the one it was chosen with is not read at all.
   var sameAsChosen = function (read) {
-    return !chosen || (file.size === chosen.size && read === chosen.size && sum === chosen.sum);
+    return !chosen || (file.size === chosen.size && read === chosen.size && kovastepDigest() === chosen.digest);
   };
   // A run left before its end: the module ends the pass, if there is one,
   // and lets go of what it kept.
@@ -110,6 +122,7 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
     } while (at < Math.min(file.size, KOVASTEP_HEADER));
   } catch (error) {
     if (error instanceof KovastepStopped) return { stopped: true };
+    if (error instanceof KovastepNoMemory) return { tooLarge: true };
     return chosen ? { changed: true } : { unreadable: true, error: String(error && error.name) };
   }
   var head = Math.min(at, KOVASTEP_HEADER);
@@ -173,6 +186,7 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
           bytes = await readSlice(at);
         } catch (error) {
           if (error instanceof KovastepStopped) return leave({ stopped: true });
+          if (error instanceof KovastepNoMemory) return leave({ tooLarge: true });
           readFailed = 1;
           break;
         }

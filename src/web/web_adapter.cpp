@@ -12,6 +12,7 @@
 
 #include "base/exit_status.h"
 #include "base/held.h"
+#include "base/sha256.h"
 #include "map/span_source.h"
 #include "core/map_names.h"
 #include "core/map_outcome.h"
@@ -103,6 +104,9 @@ std::size_t blockSize = 0;
 const Byte* converted = nullptr;
 RunRecord record;
 std::optional<ConversionPass> pass;
+// One file's digest at a time: the page chooses and converts one by one.
+Sha256 digest;
+Sha256Digest digestMade{};
 
 }  // namespace
 
@@ -208,6 +212,20 @@ KOVASTEP_EXPORT std::size_t kovastep_name_size() { return givenName.size(); }
 
 
 // Gives back what the run kept once the page has copied it out.
+// The digest of a file's bytes as the page reads them, slice by slice: taken
+// as a map is chosen, and again as it is converted, so that a map changed in
+// between, by any bytes, is never converted.
+KOVASTEP_EXPORT void kovastep_digest_start() { digest.reset(); }
+// Adds the `size` bytes at the slice buffer.
+KOVASTEP_EXPORT void kovastep_digest_add(std::size_t size) {
+    if (block && size <= blockSize) digest.add(std::span<const Byte>(block.get() + kPassRoom, size));
+}
+// The digest's kSha256Bytes bytes.
+KOVASTEP_EXPORT const Byte* kovastep_digest_end() {
+    digestMade = digest.finish();
+    return digestMade.data();
+}
+
 KOVASTEP_EXPORT void kovastep_release() {
     record = RunRecord();
     block.reset();

@@ -1020,12 +1020,47 @@ const PARTS = {
   // Chosen maps that change on the disk before the run reads them: grown,
   // cut, replaced or deleted, none is converted from what is there now.
   async changed(options) {
+    // The 32-bit FNV-1a sum the page once took, and a copy of `map` with six
+    // bytes from `at` changed that keeps it: met in the middle, three bytes
+    // forward from the sum before them, three back from the sum after.
+    const FNV_PRIME = 0x01000193;
+    const FNV_INVERSE = 0x359c449b;  // FNV_PRIME * FNV_INVERSE = 1 modulo 2^32
+    assert.equal(Math.imul(FNV_PRIME, FNV_INVERSE) >>> 0, 1);
+    const fnv = (bytes, sum = 0x811c9dc5) => {
+      for (const b of bytes) sum = Math.imul(sum ^ b, FNV_PRIME) >>> 0;
+      return sum;
+    };
+    const fnvTwin = (map, at) => {
+      const before = fnv(map.subarray(0, at));
+      const after = fnv(map.subarray(at, at + 6), before);
+      const count = 1 << 20;
+      const forward = new Uint32Array(count);
+      for (let i = 0; i < count; i++) forward[i] = fnv([i & 0xff, (i >> 8) & 0xff, i >> 16], before);
+      const order = Uint32Array.from({ length: count }, (_, i) => i).sort((x, y) => forward[x] - forward[y]);
+      const back = (sum, b) => (Math.imul(sum, FNV_INVERSE) >>> 0) ^ b;
+      for (let j = 0; j < count; j++) {
+        const tail = [j & 0xff, (j >> 8) & 0xff, j >> 16];
+        const wanted = back(back(back(after, tail[2]), tail[1]), tail[0]) >>> 0;
+        let low = 0, high = count;
+        while (low < high) {
+          const mid = (low + high) >> 1;
+          if (forward[order[mid]] < wanted) low = mid + 1; else high = mid;
+        }
+        if (low < count && forward[order[low]] === wanted) {
+          const i = order[low];
+          const twin = Buffer.from(map);
+          twin.set([i & 0xff, (i >> 8) & 0xff, i >> 16, ...tail], at);
+          if (!twin.equals(map)) return twin;
+        }
+      }
+      throw new Error('no twin found');
+    };
     const { given } = prepare(options, 'changed');
     const folder = path.join(given, 'c');
     mkdirSync(folder, { recursive: true });
     const shallow = readFileSync(mapPath(options, 'sample_shallow'));
     const cross = readFileSync(mapPath(options, 'sample_cross'));
-    const names = ['grown.alm', 'cut.alm', 'replaced.alm', 'deleted.alm', 'kept.alm'];
+    const names = ['grown.alm', 'cut.alm', 'replaced.alm', 'deleted.alm', 'summed.alm', 'kept.alm'];
     for (const name of names) writeFileSync(path.join(folder, name), name === 'replaced.alm' ? cross : shallow);
     const changedWords = 'This map could not be read: it changed or was removed after it was chosen. Choose it again.';
     await withPage(options, undefined, async ({ page }) => {
@@ -1038,10 +1073,15 @@ const PARTS = {
       writeFileSync(path.join(folder, 'cut.alm'), shallow.subarray(0, shallow.length - 100));
       writeFileSync(path.join(folder, 'replaced.alm'), Buffer.concat([shallow, Buffer.alloc(cross.length - shallow.length, 1)]).subarray(0, cross.length));
       rmSync(path.join(folder, 'deleted.alm'));
+      // Of the same size and the same 32-bit sum: a digest no one can fool
+      // tells it apart.
+      const summed = fnvTwin(shallow, 1000);
+      assert.ok(summed.length === shallow.length && fnv(summed) === fnv(shallow) && !summed.equals(shallow));
+      writeFileSync(path.join(folder, 'summed.alm'), summed);
       await press(page, '#raise');
       assert.deepEqual((await shownResults(page)).map((s) => [s.source, s.verdict, s.download]),
         [['grown.alm', changedWords, null], ['cut.alm', changedWords, null], ['replaced.alm', changedWords, null],
-          ['deleted.alm', changedWords, null], ['kept.alm', 'Converted', 'kept1.alm']]);
+          ['deleted.alm', changedWords, null], ['summed.alm', changedWords, null], ['kept.alm', 'Converted', 'kept1.alm']]);
 
       // Firefox may hand out a larger file's bytes under the smaller's old
       // size: each of 20 maps of other sizes and bytes chosen, then replaced
