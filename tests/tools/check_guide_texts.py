@@ -60,8 +60,16 @@ def page_words(root):
     """The page's words, by language: every form of every key."""
     source = (root / "src/web/page/texts.js").read_text(encoding="utf-8")
     table = source[source.index("{", source.index("WORDS")):].rstrip().rstrip(";")
-    words = json.loads(re.sub(r"([{,]\s*)(\w+):", r'\1"\2":', re.sub(r"'((?:[^'\\]|\\.)*)'",
-                       lambda m: '"' + m.group(1).replace("\\'", "'").replace('"', '\\"') + '"', table)))
+    # The strings set aside while the keys are quoted: a string may hold
+    # "word:" too.
+    strings = []
+
+    def aside(found):
+        strings.append('"' + found.group(1).replace("\\'", "'").replace('"', '\\"') + '"')
+        return f"@{len(strings) - 1}@"
+
+    keyed = re.sub(r"([{,]\s*)(\w+):", r'\1"\2":', re.sub(r"'((?:[^'\\]|\\.)*)'", aside, table))
+    words = json.loads(re.sub(r"@(\d+)@", lambda found: strings[int(found.group(1))], keyed))
     found = {}
     for language, keys in words.items():
         texts = []

@@ -18,6 +18,8 @@
 //               it in Russian; otherwise in English
 //   drop        files and folders dropped on the window, added to the list,
 //               twins of any case, maps taken out, a drop during a run
+//   realdrop    real folders and files dragged onto the page from disk, and
+//               during a run (Chromium's DevTools drag events)
 //   running     a run followed by its share of a long map, and stopped
 //   folder      "Save into a folder…", into the origin's own file system
 //   changed     chosen maps grown, cut, replaced or deleted before the run,
@@ -701,8 +703,8 @@ const PARTS = {
       await press(page, '#raise');
       shown = await shownResults(page);
       const lost = options.browser === 'firefox'
-        ? 'The browser does not have the memory to hold a map this large. Use the kovastep program for it.'
-        : 'The browser does not have the memory to hold a map this large. Choose “Save into a folder…” and convert it again, or use the kovastep program.';
+        ? 'The page cannot hold more new maps now: the browser gives it no more memory. Convert fewer maps at once, or use the kovastep program.'
+        : 'The page cannot hold more new maps now: the browser gives it no more memory. Convert fewer maps at once, or choose “Save into a folder…” and convert this one again.';
       assert.deepEqual(shown.map((s) => [s.kind, s.verdict, s.download]),
         [['failed', lost, null], ['failed', lost, null]], 'maps the browser cannot read back are not offered');
       assert.equal(await page.$eval('#count-failed', (c) => c.textContent), '2', 'counted as failed');
@@ -824,7 +826,12 @@ const PARTS = {
             folder('old', [file('old.alm')])]),
           deep: folder('deep', [file('readme.txt'), folder('inner', [folder('more', [file('x.alm')])])]),
           empty: folder('empty', [file('readme.txt')]),
+          // Refused as Chromium refuses the entries API to a page from disk.
+          locked: { isFile: false, isDirectory: true, name: 'locked', createReader: () => ({
+            readEntries: (done, failed) => failed(new DOMException('refused', 'EncodingError')) }) },
         };
+        // No handle either: no way reads the folder.
+        DataTransferItem.prototype.getAsFileSystemHandle = undefined;
         const entry = DataTransferItem.prototype.webkitGetAsEntry;
         DataTransferItem.prototype.webkitGetAsEntry = function () {
           const given = this.getAsFile();
@@ -866,6 +873,16 @@ const PARTS = {
         ['deep: maps (.alm) only in its sub-folders. Drop the folders that hold the maps.',
           'empty: no maps (.alm) in this folder.']);
 
+      // A folder no way can read is named, and the files dropped with it stay.
+      await page.click('#remove-all');
+      await dropOn(['FOLDER:locked', 'with.alm']);
+      assert.deepEqual(await chosenNames(), ['with.alm']);
+      assert.deepEqual(await page.$$eval('#notice .folder-note', (notes) => notes.map((n) => n.textContent)),
+        ['locked: this browser cannot read a folder dropped here. Drop the maps themselves, or choose them with “Choose maps…”.']);
+      await page.click('#remove-all');
+      await upload(page, path.join(given, 'a', 'shallow.alm'));
+      await dropOn(['dropped.alm', 'FOLDER:maps']);
+
       // Twins regardless of case, in any alphabet: a card and a download
       // name of their own each.
       await dropOn(['KIDS3.ALM', 'kids3.alm', 'ЗАМОК.alm', 'замок.alm']);
@@ -905,13 +922,62 @@ const PARTS = {
     });
   },
 
+  // Real folders and files dragged onto the page opened from disk, through
+  // Chromium's DevTools drag events, which carry real paths: a folder's maps
+  // come in through its handle where the entries API is refused, the files
+  // dropped with it too; and a drop during a run is told on the page.
+  async realdrop(options) {
+    const { given } = prepare(options, 'realdrop');
+    const dragged = path.join(given, 'dragged');
+    mkdirSync(path.join(dragged, 'maps', 'old'), { recursive: true });
+    const shallow = readFileSync(mapPath(options, 'sample_shallow'));
+    for (const name of ['map10.alm', 'map2.alm', 'notes.txt']) writeFileSync(path.join(dragged, 'maps', name), shallow);
+    writeFileSync(path.join(dragged, 'maps', 'old', 'old.alm'), shallow);
+    writeFileSync(path.join(dragged, 'loose.alm'), shallow);
+    await withPage(options, undefined, async ({ page }) => {
+      await english(page);
+      const client = await page.target().createCDPSession();
+      const drag = async (files) => {
+        const data = { items: [], files, dragOperationsMask: 1 };
+        for (const type of ['dragEnter', 'dragOver', 'drop']) {
+          await client.send('Input.dispatchDragEvent', { type, x: 100, y: 100, data });
+        }
+      };
+      const before = await idleCount(page);
+      await drag([path.join(dragged, 'maps'), path.join(dragged, 'loose.alm')]);
+      await idleAfter(page, before, 30000);
+      assert.deepEqual(await page.$$eval('#chosen .chosen-name', (names) => names.map((n) => n.textContent)),
+        ['map2.alm', 'map10.alm', 'loose.alm'], 'the folder\'s maps in Explorer\'s order, and the file dropped with it');
+      await press(page, '#raise');
+      assert.deepEqual((await shownResults(page)).map((s) => s.kind), ['converted', 'converted', 'converted']);
+
+      // During a run: slices slowed, so that the run is still on.
+      await page.evaluate(() => {
+        const read = Blob.prototype.arrayBuffer;
+        Blob.prototype.arrayBuffer = async function () {
+          await new Promise((r) => setTimeout(r, 300));
+          return read.call(this);
+        };
+      });
+      await page.evaluate(() => document.querySelector('#raise').click());
+      await page.waitForFunction(() => document.querySelector('#results').getAttribute('aria-busy') === 'true');
+      await drag([path.join(dragged, 'loose.alm')]);
+      await page.waitForFunction(() => /A run is under way/.test(document.querySelector('#notice').textContent),
+        { timeout: 10000 });
+      await page.waitForFunction(() => document.querySelector('#results').getAttribute('aria-busy') === 'false',
+        { timeout: 60000 });
+      assert.equal(await page.$$eval('#chosen li', (rows) => rows.length), 3, 'nothing added during the run');
+    });
+  },
+
   // Stop, while a long map converts: the map at hand is not made, the maps
   // before it are, and the status line says so; the progress says how far.
   async running(options) {
     const { given } = prepare(options, 'running');
     await withPage(options, undefined, async ({ page }) => {
       await english(page);
-      await upload(page, path.join(given, 'a', 'shallow.alm'), path.join(given, 'a', 'huge.alm'), path.join(given, 'a', 'cross.alm'));
+      await upload(page, path.join(given, 'a', 'shallow.alm'), path.join(given, 'a', 'nounits.alm'), path.join(given, 'a', 'huge.alm'),
+        path.join(given, 'a', 'cross.alm'));
       // Slices are slowed, so that the run is still on the huge map when asked.
       await page.evaluate(() => {
         const read = Blob.prototype.arrayBuffer;
@@ -923,15 +989,29 @@ const PARTS = {
       const before = await idleCount(page);
       await page.focus('#raise');
       await page.keyboard.press('Enter');
-      await page.waitForFunction(() => /Converting 2 of 3… \d+%/.test(document.querySelector('#notice').textContent), { timeout: 60000 });
+      await page.waitForFunction(() => /Converting 3 of 4… \d+%/.test(document.querySelector('#notice').textContent), { timeout: 60000 });
       assert.equal(await page.evaluate(() => document.activeElement.id), 'raise', 'Raise keeps the focus while busy');
       assert.equal(await page.$eval('#raise', (b) => b.getAttribute('aria-disabled')), 'true');
       await page.click('#stop');
       await idleAfter(page, before, 60000);
       const shown = await shownResults(page);
-      assert.deepEqual(shown.map((s) => [s.source, s.kind]), [['shallow.alm', 'converted']], 'the maps before the stop alone');
+      assert.deepEqual(shown.map((s) => [s.source, s.kind]), [['shallow.alm', 'converted'], ['nounits.alm', 'unchanged']],
+        'the maps before the stop alone');
+      // The stop line counts what is true: one made, one copied unchanged, the
+      // map at hand and the one after it not done.
       assert.equal(await page.$eval('#notice', (n) => n.textContent),
-        'Stopped. Maps not done: 2 of 3. The results of the others are below.');
+        'Stopped. Converted: 1, copied unchanged: 1, failed: 0, not done: 2. The results are below.');
+      await page.click('button[data-language="ru"]');
+      assert.equal(await page.$eval('#notice', (n) => n.textContent),
+        'Остановлено. Преобразовано: 1, скопировано без изменений: 1, с ошибкой: 0, не сделано: 2. Итоги\u00a0— ниже.');
+      await page.click('button[data-language="en"]');
+      // Save all is not stopped half-way: Stop is not offered while it runs.
+      const zipBefore = await idleCount(page);
+      assert.ok(await page.evaluate(() => {
+        document.querySelector('#save-all').click();
+        return document.querySelector('#stop').hidden;
+      }), 'no Stop during Save all');
+      await idleAfter(page, zipBefore, 60000);
       assert.ok(await page.$eval('#stop', (b) => b.hidden), 'Stop goes with the run');
       // The download link right under the verdict.
       assert.equal(await page.$eval('.result', (r) => r.querySelector('.verdict').nextElementSibling.matches('a.save')), true);
@@ -998,6 +1078,39 @@ const PARTS = {
       assert.ok(Buffer.from(files['shallow1 (2).alm']).equals(raised[0]), 'as the Linux program wrote it');
       assert.ok(Buffer.from(files['shallow1 (3).alm']).equals(raised[1]), 'the twin as the Linux program wrote it');
       assert.ok(Buffer.from(files['cross1.alm']).equals(raised[2]), 'cross as the Linux program wrote it');
+
+      // Another run takes a name just after this one read the folder's names
+      // (an empty file, begun): the name is looked at again as the map is
+      // written, and this run numbers on.
+      await page.evaluate(async () => {
+        const root = await navigator.storage.getDirectory();
+        const shared = await root.getDirectoryHandle('maps');
+        const keys = shared.keys;
+        window.showDirectoryPicker = async () => {
+          shared.keys = async function* () {
+            for await (const key of keys.call(shared)) yield key;
+            shared.keys = keys;
+            await shared.getFileHandle('shallow1 (4).alm', { create: true });
+          };
+          return shared;
+        };
+      });
+      await page.click('#folder-choose');
+      await page.waitForFunction(() => /“maps”/.test(document.querySelector('#folder-chosen').textContent));
+      await page.click('#remove-all');
+      await upload(page, sources[0]);
+      await press(page, '#raise');
+      assert.deepEqual(await page.$$eval('.result .saved', (saved) => saved.map((p) => p.textContent)),
+        ['Saved in the folder as shallow1 (5).alm.'], 'the name another run took is left to it');
+      const after = await page.evaluate(() => window.folderFiles());
+      assert.equal(after['shallow1 (4).alm'].length, 0, 'the other run\'s file is untouched');
+      assert.ok(Buffer.from(after['shallow1 (5).alm']).equals(raised[0]));
+      await page.evaluate(async () => {
+        const root = await navigator.storage.getDirectory();
+        const shared = await root.getDirectoryHandle('maps');
+        await shared.removeEntry('shallow1 (4).alm');
+        await shared.removeEntry('shallow1 (5).alm');
+      });
 
       // A disk that fills: the card says so, and the file begun goes.
       await page.evaluate(() => {
@@ -1173,9 +1286,10 @@ async function checkPhrases(page, label) {
 
 // The parts that ask Chromium itself: the renderer's memory (large),
 // axe-core's run at each width and theme (access), which emulates the colour
-// scheme through CDP, and the folder a page may write into (folder), which
-// Firefox does not let a page have.
-const CHROMIUM_ONLY = new Set(['large', 'access', 'folder']);
+// scheme through CDP, the folder a page may write into (folder), which
+// Firefox does not let a page have, and real drags (realdrop), which only
+// Chromium's DevTools make.
+const CHROMIUM_ONLY = new Set(['large', 'access', 'folder', 'realdrop']);
 
 async function main() {
   const options = parseArguments(process.argv.slice(2));

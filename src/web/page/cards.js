@@ -25,7 +25,12 @@ function judge(outcome) {
 
 async function showOutcome(item, outcome, mode) {
   // Nothing is offered that the browser could not give back when saved.
-  if (outcome.destination && !(await state.converter.readable(outcome.destination))) outcome.notKept = true;
+  if (outcome.destination && !(await state.converter.readable(outcome.destination))) {
+    outcome.notKept = true;
+    // Its bytes go: a Blob the browser could not keep still counts against
+    // what it lets the page hold.
+    outcome.destination = null;
+  }
   var judged = judge(outcome);
   var result = element('article', 'result ' + judged.kind);
   result.dataset.source = item.file.name;
@@ -174,7 +179,7 @@ export async function run(mode) {
     byId('save-all').hidden = state.offered.length < 2;
     summary.hidden = false;
     if (done === 0 && items.length > 0 && state.stopAsked) say(notice, 'stoppedAtFirst');
-    else if (done < items.length) say(notice, 'stopped', [items.length - done, items.length]);
+    else if (done < items.length) say(notice, 'stopped', [counts.converted, counts.unchanged, counts.failed, items.length - done]);
     else if (items.length === 1) say(notice, 'finishedOne');
     else say(notice, 'finished', [items.length]);
     // How far the module's memory grew: a block and the run's counts.

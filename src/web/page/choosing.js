@@ -102,51 +102,118 @@ function folderEntries(folder) {
   });
 }
 
+function fileOf(entry) {
+  return new Promise(function (resolve, reject) { entry.file(resolve, reject); });
+}
+
+// A dropped folder, read the one way or the other: each way gives what is in
+// it as { name, file() } for a file and { name, folder } for a folder.
+// Chromium refuses the old entries API to a page opened from disk, where the
+// folder's handle still reads it.
+function byEntry(entry) {
+  return {
+    name: entry.name,
+    list: async function () {
+      return (await folderEntries(entry)).map(function (inside) {
+        return inside.isDirectory ? { name: inside.name, folder: byEntry(inside) }
+          : { name: inside.name, file: function () { return fileOf(inside); } };
+      });
+    },
+  };
+}
+
+function byHandle(handle) {
+  return {
+    name: handle.name,
+    list: async function () {
+      var inside = [];
+      for await (var each of handle.values()) {
+        inside.push(each.kind === 'directory' ? { name: each.name, folder: byHandle(each) }
+          : { name: each.name, file: (function (file) { return function () { return file.getFile(); }; })(each) });
+      }
+      return inside;
+    },
+  };
+}
+
 function isMap(name) { return /\.alm$/i.test(name); }
 
 // Whether any folder below holds a map, at any depth.
 async function mapsBelow(folder) {
-  var entries = await folderEntries(folder);
-  if (entries.some(function (entry) { return entry.isFile && isMap(entry.name); })) return true;
-  for (var i = 0; i < entries.length; i++) {
-    if (entries[i].isDirectory && await mapsBelow(entries[i])) return true;
+  var inside = await folder.list();
+  if (inside.some(function (each) { return each.file && isMap(each.name); })) return true;
+  for (var i = 0; i < inside.length; i++) {
+    if (inside[i].folder && await mapsBelow(inside[i].folder)) return true;
   }
   return false;
-}
-
-function fileOf(entry) {
-  return new Promise(function (resolve, reject) { entry.file(resolve, reject); });
 }
 
 // Explorer's order: digits as numbers, map2 before map10.
 var explorerOrder = new Intl.Collator(undefined, { numeric: true, sensitivity: 'base' });
 
+// What a drop gives, taken while its event lasts: the browser gives nothing
+// of it afterwards. Each item with every way there is to read it.
+function takenFrom(transfer) {
+  return Array.from(transfer.items || []).filter(function (item) { return item.kind === 'file'; }).map(function (item) {
+    var handle = null;
+    if (item.getAsFileSystemHandle) handle = item.getAsFileSystemHandle().catch(function () { return null; });
+    return { file: item.getAsFile(), entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null, handle: handle };
+  });
+}
+
+// The folder's contents by the first way that reads it; null where none does.
+async function contentsOf(item) {
+  var ways = [];
+  if (item.entry && item.entry.isDirectory) ways.push(function () { return byEntry(item.entry); });
+  ways.push(async function () {
+    var handle = item.handle && await item.handle;
+    return handle && handle.kind === 'directory' ? byHandle(handle) : null;
+  });
+  for (var i = 0; i < ways.length; i++) {
+    try {
+      var folder = await ways[i]();
+      if (folder) return { folder: folder, inside: await folder.list() };
+    } catch (error) {
+      // The next way, if there is one.
+    }
+  }
+  return null;
+}
+
+async function isFolder(item) {
+  if (item.entry) return item.entry.isDirectory;
+  var handle = item.handle && await item.handle;
+  return Boolean(handle && handle.kind === 'directory');
+}
+
 // A dropped folder gives the .alm maps directly inside it, in Explorer's
 // order, as the Windows program takes a dropped folder; where it has none, a
-// note says whether its sub-folders have some.
-async function dropped(transfer) {
+// note says whether its sub-folders have some. A folder no way can read is
+// named, and the files dropped with it are kept.
+async function dropped(taken) {
   var files = [];
   var notes = [];
-  var items = Array.from(transfer.items || []);
-  var entries = items.map(function (item) { return item.webkitGetAsEntry ? item.webkitGetAsEntry() : null; });
-  if (!entries.some(function (entry) { return entry && entry.isDirectory; })) {
-    return { files: Array.from(transfer.files), notes: notes };
-  }
-  for (var i = 0; i < entries.length; i++) {
-    var entry = entries[i];
-    if (!entry) continue;
-    if (entry.isFile) {
-      files.push(await fileOf(entry));
+  for (var i = 0; i < taken.length; i++) {
+    var item = taken[i];
+    if (!(await isFolder(item))) {
+      if (item.file) files.push(item.file);
       continue;
     }
-    var inside = await folderEntries(entry);
-    var maps = inside.filter(function (e) { return e.isFile && isMap(e.name); })
+    var name = item.entry ? item.entry.name : (item.file ? item.file.name : '');
+    var contents = await contentsOf(item);
+    if (!contents) {
+      notes.push({ word: 'folderUnreadable', folder: name });
+      continue;
+    }
+    var maps = contents.inside.filter(function (each) { return each.file && isMap(each.name); })
       .sort(function (a, b) { return explorerOrder.compare(a.name, b.name); });
-    for (var k = 0; k < maps.length; k++) files.push(await fileOf(maps[k]));
+    for (var k = 0; k < maps.length; k++) files.push(await maps[k].file());
     if (maps.length === 0) {
       var below = false;
-      for (var j = 0; j < inside.length && !below; j++) below = inside[j].isDirectory && await mapsBelow(inside[j]);
-      notes.push({ word: below ? 'folderBelow' : 'folderEmpty', folder: entry.name });
+      for (var j = 0; j < contents.inside.length && !below; j++) {
+        below = Boolean(contents.inside[j].folder) && await mapsBelow(contents.inside[j].folder);
+      }
+      notes.push({ word: below ? 'folderBelow' : 'folderEmpty', folder: name });
     }
   }
   return { files: files, notes: notes };
@@ -163,10 +230,12 @@ export function acceptDrops() {
     depth++;
     overlay.hidden = state.busy;
   });
+  // Taken during a run too: a drop the browser refuses fires no event, and
+  // the page could not say why nothing happened.
   window.addEventListener('dragover', function (event) {
     if (!carriesFiles(event)) return;
     event.preventDefault();
-    event.dataTransfer.dropEffect = state.busy ? 'none' : 'copy';
+    event.dataTransfer.dropEffect = 'copy';
   });
   window.addEventListener('dragleave', function () {
     depth = Math.max(0, depth - 1);
@@ -181,7 +250,7 @@ export function acceptDrops() {
       say(byId('notice'), 'dropWhileBusy');
       return;
     }
-    var given = await dropped(event.dataTransfer);
+    var given = await dropped(takenFrom(event.dataTransfer));
     await choose(given.files, given.notes);
   });
 }

@@ -38,13 +38,25 @@ export async function namesInFolder() {
 
 // A new file in the folder under the first name that is free of those there
 // and those this run wrote: the map's own, or its twins' ("castle1 (2).alm").
-// A file that appeared under a name meanwhile, with anything in it, is left
-// alone and the next name taken: nothing there is ever written over.
+// Each name is looked at again as the map is written: a file that appeared
+// under it meanwhile, even an empty one another run has just begun, is left
+// alone and the next name taken, so that nothing there is ever written over.
+async function present(name) {
+  try {
+    await folder.handle.getFileHandle(name);
+    return true;
+  } catch (error) {
+    if (error && error.name === 'NotFoundError') return false;
+    throw error;
+  }
+}
+
 export async function newFileIn(taken, saveBase, first, numbered) {
   for (var n = first; ; n++) {
     var name = numbered(saveBase, n);
     if (taken.has(nameKey(name))) continue;
     taken.add(nameKey(name));
+    if (await present(name)) continue;
     var handle = await folder.handle.getFileHandle(name, { create: true });
     if ((await handle.getFile()).size !== 0) continue;
     var writable;

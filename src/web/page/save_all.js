@@ -54,6 +54,8 @@ export async function saveAll() {
   var link = null;
   var streamed = typeof window.showSaveFilePicker === 'function';
   setBusy(true);
+  // A zip under way is not stopped half-way: Stop is not offered.
+  byId('stop').hidden = true;
   try {
     var old = byId('zip-link');
     if (old) old.remove();
