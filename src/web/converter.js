@@ -257,6 +257,8 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
     end: report.end,
     recordsCutShort: counted.recordsCutShort,
     destination: destination,
+    // The new map's CRC-32, for a zip of it.
+    crc: Module['_kovastep_made_crc']() >>> 0,
     written: status === 0 && Boolean(watch && watch.write),
     monsters: counted.moved + counted.atLimit + counted.keptAt.reduce(function (sum, n) { return sum + n; }, 0),
     moved: counted.moved,

@@ -2,11 +2,9 @@
 // made of the module and the page's own script, put in place. The page's
 // security policy names that script and that style by their hashes, so that
 // no other script or style could ever run in it.
-//   node inline_page.mjs --template T --style S --module M --zip Z --zip-licence L
-//                        --entry E --version V --output O
-// The page's own script is its ES modules, from the entry E on, and the zip
-// library's module Z (imported as 'client-zip'), bundled by Rollup into one
-// function that nothing else sees into; the library's licence L goes before it.
+//   node inline_page.mjs --template T --style S --module M --entry E --version V --output O
+// The page's own script is its ES modules, from the entry E on, bundled by
+// Rollup into one function that nothing else sees into.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { rollup } from 'rollup';
@@ -20,19 +18,11 @@ const inScript = (text) => text.replaceAll('</script', '<\\/script');
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 
 // The module's createKovastep is the script's before it.
-const zipLibrary = { name: 'zip-library', resolveId: (id) => (id === 'client-zip' ? options.zip : null) };
-const bundle = await rollup({
-  input: options.entry, plugins: [zipLibrary], onwarn: (warning) => { throw new Error(warning.message); },
-});
+const bundle = await rollup({ input: options.entry, onwarn: (warning) => { throw new Error(warning.message); } });
 const { output: [{ code: pageScript }] } = await bundle.generate({ format: 'iife' });
 await bundle.close();
 
-const zipLicence = read('zip-licence').trim().split('\n').map((line) => ` * ${line}`.trimEnd()).join('\n');
-const script = '\n' + [
-  inScript(read('module')),
-  `/*\n * client-zip, inlined in the page's script below to write the "Save all" zip:\n${zipLicence}\n */`,
-  inScript(pageScript),
-].join('\n') + '\n';
+const script = '\n' + [inScript(read('module')), inScript(pageScript)].join('\n') + '\n';
 const style = '\n' + read('style');
 
 const page = read('template')

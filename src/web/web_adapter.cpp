@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/exit_status.h"
+#include "base/crc32.h"
 #include "base/held.h"
 #include "base/sha256.h"
 #include "map/span_source.h"
@@ -104,6 +105,9 @@ std::size_t blockSize = 0;
 const Byte* converted = nullptr;
 RunRecord record;
 std::optional<ConversionPass> pass;
+// The new map's CRC-32, taken of its bytes as they are made final: what a
+// zip of the maps carries for each, so that it needs no second read of them.
+Crc32 madeCrc;
 // One file's digest at a time: the page chooses and converts one by one.
 Sha256 digest;
 Sha256Digest digestMade{};
@@ -135,6 +139,7 @@ KOVASTEP_EXPORT Byte* kovastep_slice_buffer(std::size_t size) {
 KOVASTEP_EXPORT int kovastep_start(int mode, std::size_t size) {
     record = RunRecord();
     pass.reset();
+    madeCrc.reset();
     SpanSource head(std::span<const Byte>(block.get() + kPassRoom, size));
     const MapStart start = startMapConversion(head, record);
     if (!start.header) {
@@ -152,6 +157,7 @@ KOVASTEP_EXPORT int kovastep_start(int mode, std::size_t size) {
 KOVASTEP_EXPORT std::size_t kovastep_convert_block(std::size_t size) {
     if (!pass) return 0;
     const std::span<const Byte> made = pass->convert(std::span(block.get(), kPassRoom + size));
+    madeCrc.add(made);
     converted = made.data();
     return made.size();
 }
@@ -161,6 +167,7 @@ KOVASTEP_EXPORT std::size_t kovastep_convert_block(std::size_t size) {
 KOVASTEP_EXPORT std::size_t kovastep_held_back() {
     if (!pass) return 0;
     const std::span<const Byte> held = pass->heldBack();
+    madeCrc.add(held);
     std::copy(held.begin(), held.end(), block.get());
     converted = block.get();
     return held.size();
@@ -212,6 +219,9 @@ KOVASTEP_EXPORT std::size_t kovastep_name_size() { return givenName.size(); }
 
 
 // Gives back what the run kept once the page has copied it out.
+// The CRC-32 of the new map's bytes made final so far.
+KOVASTEP_EXPORT std::uint32_t kovastep_made_crc() { return madeCrc.value(); }
+
 // The digest of a file's bytes as the page reads them, slice by slice: taken
 // as a map is chosen, and again as it is converted, so that a map changed in
 // between, by any bytes, is never converted.

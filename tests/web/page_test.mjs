@@ -709,20 +709,13 @@ const PARTS = {
         [['failed', lost, null], ['failed', lost, null]], 'maps the browser cannot read back are not offered');
       assert.equal(await page.$eval('#count-failed', (c) => c.textContent), '2', 'counted as failed');
 
-      // A read that fails during Save all: the page's message, with no
-      // exception's text in it, the buttons back, and Save all works once
-      // reads do. The zip library streams each map's Blob.
+      // A map the browser can no longer give when Save all comes: the
+      // page's message, with no exception's text in it, the buttons back,
+      // and Save all works once it can. The zip is made of the maps' Blobs.
       await page.evaluate(() => { window.failing = () => false; });
       await press(page, '#raise');
       await page.evaluate(() => {
-        const stream = Blob.prototype.stream;
-        Blob.prototype.stream = function () {
-          if (window.failingStream?.(this)) {
-            return new ReadableStream({ pull(controller) { controller.error(new DOMException('gone', 'NotReadableError')); } });
-          }
-          return stream.call(this);
-        };
-        window.failingStream = (blob) => blob.type === 'application/octet-stream';
+        window.failing = (blob) => blob.cutFrom?.type === 'application/octet-stream' && blob.cutFrom.from === blob.cutFrom.size - 1;
       });
       await page.click('#save-all');
       await page.waitForFunction(() => document.querySelector('#save-all').getAttribute('aria-disabled') === 'false'
@@ -732,7 +725,7 @@ const PARTS = {
       assert.ok(await page.$eval('#notice', (n) => n.dataset.error), 'the cause kept for whoever looks');
       assert.equal(await page.$('#zip-link'), null, 'no zip offered');
       assert.ok(!(await page.$eval('#raise', (b) => b.disabled)), 'Raise is back');
-      await page.evaluate(() => { window.failingStream = () => false; });
+      await page.evaluate(() => { window.failing = () => false; });
       await page.click('#save-all');
       await page.waitForSelector('#zip-link');
 
@@ -1262,7 +1255,6 @@ const PARTS = {
 const PHRASES = [
   ['#chosen-count', /\d+[ \u00a0](карт[аы]?|maps?)/],
   ['#save-all', /zip[-\u2011]архивом|one zip/],
-  ['footer.credits', /LICENSE-\u2060?client-zip\.txt/],
 ];
 async function checkPhrases(page, label) {
   const broken = await page.evaluate((phrases) => phrases.flatMap(([selector, source]) => {

@@ -48,7 +48,7 @@ async function showOutcome(item, outcome, mode) {
     var saveName = takenName(item.saveBase, item.number);
     var url = URL.createObjectURL(outcome.destination);
     state.links.push(url);
-    state.offered.push({ name: saveName, blob: outcome.destination });
+    state.offered.push({ name: saveName, blob: outcome.destination, crc: outcome.crc });
     var save = say(element('a', 'save'), judged.kind === 'unchanged' ? 'downloadUnchanged' : 'download', [saveName]);
     save.href = url;
     save.download = saveName;

@@ -1,36 +1,17 @@
-// "Save all": every offered map in one zip, stored, streamed by the inlined
-// client-zip (ZIP64 past 4 GB). Where the browser lets a page write a file the
-// player picks (Chromium), the zip goes straight into it and is never held;
-// elsewhere it becomes a Blob, which the browser keeps outside the page.
-import { makeZip } from 'client-zip';
+// "Save all": every offered map in one zip, stored, made of the maps' own
+// Blobs (zip.js): the page holds no second copy of any map. Where the browser
+// lets a page write a file the player picks (Chromium), the zip goes straight
+// into it; elsewhere it is offered as the Blob it is.
 import { takenName } from './cards.js';
 import { byId, describe, element, setBusy, state } from './state.js';
 import { say } from './words.js';
+import { zipOf } from './zip.js';
 
 // Raised and lowered maps saved in one visit never share a zip's name.
 var ZIP_NAMES = { raise: 'kovastep-raised.zip', lower: 'kovastep-lowered.zip' };
 
-function zipOf(maps) {
-  return makeZip(maps.map(function (map) { return { name: map.name, input: map.blob, size: map.blob.size }; }));
-}
-
-// The zip as a Blob, its chunks joined every so often: the browser keeps a
-// Blob's bytes outside the page's memory.
-var JOIN_EVERY = 64;
-async function blobOf(stream) {
-  var reader = stream.getReader();
-  var joined = null;
-  var parts = [];
-  for (;;) {
-    var next = await reader.read();
-    if (next.done) break;
-    parts.push(next.value);
-    if (parts.length === JOIN_EVERY) {
-      joined = new Blob(joined ? [joined].concat(parts) : parts);
-      parts = [];
-    }
-  }
-  return new Blob(joined ? [joined].concat(parts) : parts, { type: 'application/zip' });
+function zipOfMaps(maps) {
+  return zipOf(maps.map(function (map) { return { name: map.name, blob: map.blob, crc: map.crc }; }), new Date());
 }
 
 // The file the player picks for the zip; null where the picker was closed.
@@ -66,11 +47,16 @@ export async function saveAll() {
     }
     say(notice, 'zipping');
     try {
+      // The zip is made of the maps' Blobs as they are: each must still be
+      // there for the browser to give.
+      for (var i = 0; i < maps.length; i++) {
+        if (!(await state.converter.readable(maps[i].blob))) throw new DOMException('a map is gone', 'NotReadableError');
+      }
       if (handle) {
-        await zipOf(maps).pipeTo(await handle.createWritable());
+        await zipOfMaps(maps).stream().pipeTo(await handle.createWritable());
         name = handle.name;
       } else {
-        var blob = await blobOf(zipOf(maps));
+        var blob = zipOfMaps(maps);
         if (!(await state.converter.readable(blob))) {
           say(notice, 'zipNotKept');
           return;

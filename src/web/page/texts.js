@@ -82,8 +82,7 @@ export var WORDS = {
     after: 'after',
     legend: 'Grey bars: before; blue bars: after.',
     level: 'Level {0}',
-    tooOld: 'This browser is too old for this page. Open it in a current Chrome or Edge (97 or later), Opera (83 or later), Firefox (102 or later) or Safari (16 or later).',
-    credits: 'The "Save all" zip is written by client-zip (MIT licence; its text is in this page\'s source, and in LICENSE-\u2060client-zip.txt in kovastep\'s web zip).'
+    tooOld: 'This browser is too old for this page. Open it in a current Chrome or Edge (97 or later), Opera (83 or later), Firefox (102 or later) or Safari (16 or later).'
   },
   ru: {
     intro: 'Делает копию карты (.alm) «Аллодов: Печати тайны» или «Аллодов 2: Повелителя душ», в которой каждый монстр на уровень сильнее или слабее, в пределах уровней от 1 до 4. Люди и NPC не меняются. За рубежом эти игры называются Rage of Mages и Rage of Mages II.',
@@ -165,7 +164,6 @@ export var WORDS = {
     after: 'стало',
     legend: 'Серые полосы\u00a0— было, синие\u00a0— стало.',
     level: 'Уровень {0}',
-    tooOld: 'Этот браузер слишком старый для страницы. Откройте её в свежей версии Chrome или Edge (97 и новее), Opera (83 и новее), Firefox (102 и новее) или Safari (16 и новее).',
-    credits: 'Архив для «Сохранить всё» создаёт библиотека client-zip (лицензия MIT; её текст есть в коде этой страницы и в файле LICENSE-\u2060client-zip.txt в web-архиве kovastep).'
+    tooOld: 'Этот браузер слишком старый для страницы. Откройте её в свежей версии Chrome или Edge (97 и новее), Opera (83 и новее), Firefox (102 и новее) или Safari (16 и новее).'
   }
 };
