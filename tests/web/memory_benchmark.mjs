@@ -21,10 +21,10 @@ import { chromiumPath, firefoxPath, launch, launchFirefox, press, served, upload
 
 const options = parseArguments(process.argv.slice(2));
 const misses = [];
-// The page's process may hold the maps once and the module besides; a zip
-// made as a Blob (Firefox) is a second copy of them, and Firefox's own
-// streams of the maps' Blobs take about as much again while it is made.
-const MOST = { run: 1.25, zipInBlob: 3.25 };
+// The page's process may hold the maps once and the module besides. The zip
+// is made of the maps' own Blobs, so Save all holds no second copy: its peak
+// stays within 1.3 times the run's.
+const MOST = { run: 1.25, saveAllOverRun: 1.3 };
 const mostPageMemory = (mapBytes, times) => times * mapBytes + (512 << 20);
 
 function childrenOf(pid) {
@@ -121,8 +121,8 @@ for (const kind of (options.browsers ?? 'chromium,firefox').split(',')) {
 for (const [kind, big, into] of cases) {
   const bytes = statSync(big).size;
   const { kinds, run, saving, zip } = await measure(kind, big, into);
-  const plain = kinds.every(([k, verdict]) => k === 'converted' || /does not have the memory|too little memory/.test(verdict));
-  const most = { run: mostPageMemory(bytes, MOST.run) / 1024, zip: mostPageMemory(bytes, MOST.zipInBlob) / 1024 };
+  const plain = kinds.every(([k, verdict]) => k === 'converted' || /cannot hold more new maps|too little memory/.test(verdict));
+  const most = { run: mostPageMemory(bytes, MOST.run) / 1024, zip: MOST.saveAllOverRun * run.page };
   const ok = plain && run.page < most.run && saving.page < most.zip;
   console.log(`  ${ok ? 'ok  ' : 'MISS'} ${kind}${into === 'folder' ? ' into a folder' : ''}, ${(bytes / 1e6).toFixed(0)} MB:`
     + ` ${kinds.map(([k]) => k).join(', ')}; run: page ${mib(run.page)}, browser ${mib(run.main)}`
