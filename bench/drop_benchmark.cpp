@@ -68,8 +68,8 @@ public:
     }
     bool readLine() override { return true; }
     ConsoleInterrupts& interrupts() override { return real_.interrupts(); }
-    int commandLine(int argc, const wchar_t* const argv[], Console& console) override {
-        return real_.commandLine(argc, argv, console);
+    int commandLine(int argc, const wchar_t* const argv[], Console& console, const StopRequest* stop) override {
+        return real_.commandLine(argc, argv, console, stop);
     }
     MapOutcome convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode,
                           Console& console, const MapWatch& watch) override {

@@ -16,15 +16,6 @@ public:
     void flush() override {}
 };
 
-class StopOnInterrupt final : public StopRequest {
-public:
-    explicit StopOnInterrupt(const ConsoleInterrupts& interrupts) : interrupts_(interrupts) {}
-    bool stopRequested() const override { return interrupts_.stopRequested(); }
-
-private:
-    const ConsoleInterrupts& interrupts_;
-};
-
 }  // namespace
 
 DropSession::DropSession(DropSystem& system) : system_(system), lastTicks_(system.tickCount()) {}

@@ -83,6 +83,16 @@ private:
     ConsoleInterrupts& interrupts_;
 };
 
+// A stop the console's events asked for: Ctrl+C, Ctrl+Break or a closing window.
+class StopOnInterrupt final : public StopRequest {
+public:
+    explicit StopOnInterrupt(const ConsoleInterrupts& interrupts) : interrupts_(interrupts) {}
+    bool stopRequested() const override { return interrupts_.stopRequested(); }
+
+private:
+    const ConsoleInterrupts& interrupts_;
+};
+
 struct DroppedItem {
     std::wstring path;
     DiskEntryKind kind;  // File or Folder

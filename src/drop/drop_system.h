@@ -208,8 +208,9 @@ public:
     // first call (SetConsoleCtrlHandler).
     virtual ConsoleInterrupts& interrupts() = 0;
 
-    // The command line's own run.
-    virtual int commandLine(int argc, const wchar_t* const argv[], Console& console) = 0;
+    // The command line's own run; a stop requested ends its copy before the
+    // next block, and the new map it made is removed.
+    virtual int commandLine(int argc, const wchar_t* const argv[], Console& console, const StopRequest* stop) = 0;
     // One map as the command line converts it.
     virtual MapOutcome convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode,
                                   Console& console, const MapWatch& watch) = 0;

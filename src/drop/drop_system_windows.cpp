@@ -251,8 +251,8 @@ public:
         return interruptState;
     }
 
-    int commandLine(int argc, const wchar_t* const argv[], Console& console) override {
-        return runCommandLine(argc, argv, console);
+    int commandLine(int argc, const wchar_t* const argv[], Console& console, const StopRequest* stop) override {
+        return runCommandLine(argc, argv, console, stop);
     }
     MapOutcome convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode,
                           Console& console, const MapWatch& watch) override {

@@ -87,7 +87,14 @@ int runWindowsProgram(int argc, const wchar_t* const argv[], DropSystem& windows
     if (!names.empty() && runKindFor(reading.start(), commandShapeOf(argc, argv), names) == RunKind::DroppedMaps) {
         status = runDroppedMaps(argc, argv, names, languageOf(), windows, console);
     } else {
-        status = windows.commandLine(argc, argv, console);
+        // Ctrl+C, Ctrl+Break or a closing window stop the copy before its
+        // next block, and the new map it made goes: nothing is left that
+        // looks like a finished map.
+        windows.interrupts().stopBetweenMaps(kExitFailure);
+        const StopOnInterrupt stop(windows.interrupts());
+        status = windows.commandLine(argc, argv, console, &stop);
+        windows.interrupts().atRest();
+        windows.interrupts().disarm();
     }
     if (closingPromptFor(reading.start()) == ClosingPrompt::PressEnter) {
         // Started with nothing dropped, from Explorer: how to drop maps.

@@ -184,6 +184,8 @@ public:
     // The maps.
     int commandLineStatus = 0;
     std::vector<std::wstring> commandLines;
+    const StopRequest* commandLineStop = nullptr;  // what the last command line run was given
+    bool commandLineStopped = false;               // whether it was told to stop
     std::map<std::wstring, MapOutcome> results;
     MapOutcome outcome = converted({6, 3, 0});  // for a source with no result listed
     std::optional<Bytes> map;                   // converted for real, into a memory sink
@@ -286,11 +288,14 @@ public:
     }
     ConsoleInterrupts& interrupts() override { return interrupts_; }
 
-    int commandLine(int argc, const wchar_t* const argv[], Console&) override {
+    int commandLine(int argc, const wchar_t* const argv[], Console&, const StopRequest* stop) override {
+        commandLineStop = stop;
         std::wstring line;
         for (int i = 1; i < argc; ++i) line += (i > 1 ? L" " : L"") + std::wstring(argv[i]);
         commandLines.push_back(line);
-        log.push_back("command line");
+        log.push_back("command line" + interruptState());
+        if (eventWhileConverting) event(*eventWhileConverting);
+        commandLineStopped = stop && stop->stopRequested();
         return commandLineStatus;
     }
     MapOutcome convertMap(const std::wstring& source, const std::wstring& destination, LevelMode mode, Console& console,

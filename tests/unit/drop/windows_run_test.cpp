@@ -145,7 +145,8 @@ TEST(ClosingPromptTest, WaitsForALineTypedAfterItAndEndsWithTheRunsStatus) {
     EXPECT_EQ(runWith(windows, {L"a.alm"}).status, kExitFailure);
     // The prompt, then what was typed before it dropped, then the line read;
     // an interrupt while waiting ends the process with the run's status.
-    const std::vector<std::string> expected = {"window", "command line", "show", "flush", "line (Ctrl+C ends 1)"};
+    const std::vector<std::string> expected = {"window", "command line (Ctrl+C stops)", "show", "flush",
+                                               "line (Ctrl+C ends 1)"};
     EXPECT_EQ(windows.log, expected);
 }
 
@@ -328,6 +329,24 @@ INSTANTIATE_TEST_SUITE_P(
 namespace kovastep {
 namespace {
 
+
+// In a command prompt, Ctrl+C, Ctrl+Break or a closing window during a copy
+// stop it before its next block, its new map removed by the run, instead of
+// ending the process with a cut map under the new map's name.
+TEST(CommandLineInterruptTest, AnEventStopsTheCopyInsteadOfEndingTheProcess) {
+    for (const ConsoleEvent event : {ConsoleEvent::CtrlC, ConsoleEvent::CtrlBreak, ConsoleEvent::Other}) {
+        FakeSystem windows;
+        windows.processes = 2;  // a console shared with the command prompt
+        windows.eventWhileConverting = event;
+        windows.commandLineStatus = kExitFailure;
+        const RunEnd run = runWith(windows, {L"a.alm", L"b.alm", L"+"});
+        EXPECT_EQ(run.status, kExitFailure);
+        EXPECT_TRUE(windows.commandLineStopped);
+        EXPECT_EQ(windows.closing, event == ConsoleEvent::Other);
+        EXPECT_TRUE(windows.interrupts().isAtRest());
+        EXPECT_EQ(windows.interruptState(), "") << "Windows' own handling after the run";
+    }
+}
 
 // A closing window's handler waits for the run to come to rest, as long as
 // it takes within the seconds Windows gives, and no longer.
