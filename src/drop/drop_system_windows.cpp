@@ -14,6 +14,9 @@ using platform::WindowsName;
 using platform::WindowsNameKind;
 using platform::windowsNameFor;
 
+// How long the input is waited on before it is emptied.
+constexpr DWORD kFlushWaitMilliseconds = 30;
+
 // Set by the run, read by the handler on the thread Windows starts for it.
 ConsoleInterrupts interruptState;
 
@@ -218,7 +221,15 @@ public:
 
     unsigned long tickCount() override { return GetTickCount(); }
 
-    void flushInput() override { FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE)); }
+    // Keys typed before now are dropped. Wine's console takes nothing from
+    // its terminal until a wait on the input is pending: the input is waited
+    // on once, too briefly for a key typed after the question, and emptied
+    // again if that brought keys in.
+    void flushInput() override {
+        const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+        FlushConsoleInputBuffer(input);
+        if (WaitForSingleObject(input, kFlushWaitMilliseconds) == WAIT_OBJECT_0) FlushConsoleInputBuffer(input);
+    }
 
     std::optional<wchar_t> readKey() override {
         const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);

@@ -721,6 +721,38 @@ def dropped_maps_russian(h):
 
 
 @case
+def dropped_keys_typed_early(h):
+    """Keys typed before the question (here as soon as the banner shows) do
+    not answer it: the question waits for keys typed after it."""
+    if drop_mode_only(h):
+        return SKIP
+    state = {"early": False, "answered": False, "closed": False}
+
+    def answer(output, pid):
+        screen = as_read_on_terminal(output)
+        if not state["early"]:
+            state["early"] = True
+            return b"+\r"
+        if not state["answered"] and DROP_QUESTION.strip() in screen:
+            state["answered"] = True
+            time.sleep(0.3)
+            return b"-\r"
+        if not state["closed"] and PRESS_ENTER.strip() in screen:
+            state["closed"] = True
+            time.sleep(0.3)
+            return b"\r"
+        return None
+
+    output, status = run_in_terminal(h, own_console(h) + [windows_path(h, h.path("shallow.alm"))], h.env(),
+                                     answer=answer, quiet=QUIET_LIMIT, columns=400)
+    screen = as_read_on_terminal(output)
+    if status != 0 or b"shallow.alm -> shallow1.alm: " not in screen:
+        h.write("actual.screen", screen)
+        raise CaseFailed(f"status {status}, screen ends {screen[-300:]!r}")
+    h.expect_file("shallow1.alm", h.read("shallow.lowered.alm"))
+
+
+@case
 def dropped_map_killed_mid_map(h):
     """A drop ended by force in the middle of a map (Wine ends the process
     without Windows' close event when its terminal goes) leaves nothing under
@@ -748,6 +780,7 @@ def dropped_map_killed_mid_map(h):
         if not state["answered"] and DROP_QUESTION.strip() in as_read_on_terminal(output):
             state["answered"] = True
             threading.Thread(target=kill_once_begun, args=(pid,)).start()
+            time.sleep(0.3)
             return b"+\r"
         return None
 
