@@ -8,6 +8,17 @@
 #include "map_fixture.h"
 #include "memory_streams.h"
 
+// Where the C library is glibc and no sanitizer keeps its own allocator, the
+// test binary's malloc can be told to fail, as memory that is short fails it.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define KOVASTEP_MALLOC_CAN_FAIL 1
+extern "C" void* __libc_malloc(std::size_t size);
+namespace {
+bool mallocFails = false;
+}
+extern "C" void* malloc(std::size_t size) { return mallocFails ? nullptr : __libc_malloc(size); }
+#endif
+
 namespace kovastep {
 namespace {
 
@@ -283,6 +294,27 @@ TEST_P(MapOutcomeTest, FromTheFilesThemselves) {
     EXPECT_EQ(output.text().ends_with(messageText(messageFor(c.outcome.end))), c.outcome.end != MapEnd::Stopped)
         << output.text();
     EXPECT_EQ(FakeFiles::openDescriptors(), 0u);
+}
+
+// A map's run short of memory from its start, as the drop mode calls it:
+// nothing was created, and it says so, not that the map could not be opened.
+TEST(ShortOfMemoryTest, OneMapsRunMakesNothingAndSaysTheNewMapWasNotCreated) {
+#ifdef KOVASTEP_MALLOC_CAN_FAIL
+    FakeFiles::reset();
+    FakeFiles::add(pathOf("map.alm"), sampleSource());
+    CapturedOutput output;
+    Console console(output, FrameStyle::CodePage437);
+    const testing::PathString source = pathOf("map.alm"), destination = pathOf("new.alm");
+    mallocFails = true;
+    const MapOutcome outcome = convertMap(source.c_str(), destination.c_str(), LevelMode::Raise, console);
+    mallocFails = false;
+    EXPECT_EQ(outcome.end, MapEnd::DestinationNotCreated);
+    EXPECT_EQ(outcome.newMap, NewMapFile::NotCreated);
+    EXPECT_EQ(FakeFiles::contents(pathOf("new.alm")), nullptr);
+    EXPECT_EQ(FakeFiles::openCalls(), 0u);
+#else
+    GTEST_SKIP() << "malloc is not this binary's to fail here";
+#endif
 }
 
 // Told to stop (SIGINT or SIGTERM), the command line's run removes the new
