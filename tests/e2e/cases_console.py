@@ -185,10 +185,11 @@ def stopping_env(h, **more):
     return env
 
 
-def run_stopping(h, args, env, at_stop):
+def run_stopping(h, args, env, at_stop, signal_at=None):
     """Runs the program under the library that stops it, its console in
     console.txt; calls at_stop(n) at its n-th stop (from 0) and lets it go
-    on. Returns the status, the standard error and how many stops there were."""
+    on. With signal_at=(n, signal), that signal is sent at the n-th stop.
+    Returns the status, the standard error and how many stops there were."""
     with open(h.path("console.txt"), "wb") as console:
         program = subprocess.Popen([h.program, *args], cwd=h.dir, env=env, stdin=subprocess.DEVNULL, stdout=console,
                                    stderr=subprocess.PIPE)
@@ -199,6 +200,8 @@ def run_stopping(h, args, env, at_stop):
             if not os.WIFSTOPPED(status):
                 break
             at_stop(stops)
+            if signal_at and signal_at[0] == stops:
+                os.kill(program.pid, signal_at[1])
             stops += 1
             os.kill(program.pid, signal.SIGCONT)
         stderr = program.stderr.read()
@@ -664,28 +667,8 @@ def signal_during_copy(h):
         print("skipped: the library that stops the program is a Linux one")
         return SKIP
     for sent in (signal.SIGINT, signal.SIGTERM):
-        pid = {}
-
-        def at_stop(n):
-            if n == 1:
-                os.kill(pid["program"], sent)
-
-        env = stopping_env(h)
-        with open(h.path("console.txt"), "wb") as console:
-            program = subprocess.Popen([h.program, "large.alm", "new.alm", "+"], cwd=h.dir, env=env,
-                                       stdin=subprocess.DEVNULL, stdout=console, stderr=subprocess.PIPE)
-        pid["program"] = program.pid
-        stops = 0
-        while True:
-            _, status = os.waitpid(program.pid, os.WUNTRACED)
-            if not os.WIFSTOPPED(status):
-                break
-            at_stop(stops)
-            stops += 1
-            os.kill(program.pid, signal.SIGCONT)
-        stderr = program.stderr.read()
-        program.stderr.close()
-        code = os.waitstatus_to_exitcode(status)
+        code, stderr, stops = run_stopping(h, ["large.alm", "new.alm", "+"], stopping_env(h), lambda n: None,
+                                           signal_at=(1, sent))
         shown = h.read("console.txt")
         if code != 1 or stderr or stops < 2:
             raise CaseFailed(f"{sent.name}: status {code}, {stops} stops, standard error {stderr!r}")

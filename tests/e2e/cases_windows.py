@@ -318,13 +318,18 @@ def own_console(h):
     return None
 
 
-def drop_on_console(h, args, keys, env=None, question=DROP_QUESTION, press_enter=PRESS_ENTER, columns=400):
+def drop_on_console(h, args, keys, env=None, question=DROP_QUESTION, press_enter=PRESS_ENTER, columns=400, early=None):
     """Runs the program on Wine's console on a terminal with `args` and types
-    each of `keys` when the question (or "Press Enter") shows once more."""
+    each of `keys` when the question (or "Press Enter") shows once more;
+    `early`, as soon as anything shows."""
     pending = list(keys)
     shown = []
+    typed_early = []
 
     def answer(output, pid):
+        if early and not typed_early:
+            typed_early.append(early)
+            return early
         screen = as_read_on_terminal(output)
         asked = screen.count(question.strip()) + screen.count(press_enter.strip())
         if pending and asked > len(shown):
@@ -726,26 +731,7 @@ def dropped_keys_typed_early(h):
     not answer it: the question waits for keys typed after it."""
     if drop_mode_only(h):
         return SKIP
-    state = {"early": False, "answered": False, "closed": False}
-
-    def answer(output, pid):
-        screen = as_read_on_terminal(output)
-        if not state["early"]:
-            state["early"] = True
-            return b"+\r"
-        if not state["answered"] and DROP_QUESTION.strip() in screen:
-            state["answered"] = True
-            time.sleep(0.3)
-            return b"-\r"
-        if not state["closed"] and PRESS_ENTER.strip() in screen:
-            state["closed"] = True
-            time.sleep(0.3)
-            return b"\r"
-        return None
-
-    output, status = run_in_terminal(h, own_console(h) + [windows_path(h, h.path("shallow.alm"))], h.env(),
-                                     answer=answer, quiet=QUIET_LIMIT, columns=400)
-    screen = as_read_on_terminal(output)
+    screen, status = drop_on_console(h, [windows_path(h, h.path("shallow.alm"))], [b"-\r", b"\r"], early=b"+\r")
     if status != 0 or b"shallow.alm -> shallow1.alm: " not in screen:
         h.write("actual.screen", screen)
         raise CaseFailed(f"status {status}, screen ends {screen[-300:]!r}")
