@@ -355,11 +355,54 @@ def expect_drop(h, label, args, keys, expected, status, env=None, question=DROP_
         raise CaseFailed(f"{label}: status {got}, screen\n  {screen!r}\nexpected\n  {expected!r}")
 
 
+def laid_out_phrases(phrases):
+    """Phrases as the drop mode lays them out on a console 80 columns wide:
+    within 79 columns, broken between phrases, a phrase too long for a line
+    between its words, and a word longer than a line (a long path) where the
+    line ends; each further line indented by four."""
+    lines, line = [], ""
+
+    def next_line():
+        nonlocal line
+        lines.append(line)
+        line = "    "
+
+    def put(piece):
+        nonlocal line
+        if line and line != "    ":
+            if len(line) + 1 + len(piece) <= 79:
+                line += " " + piece
+                return
+            next_line()
+        while len(line) + len(piece) > 79:
+            fits = 79 - len(line)
+            line += piece[:fits]
+            piece = piece[fits:]
+            next_line()
+        line += piece
+
+    for phrase in phrases:
+        if 4 + len(phrase) <= 79:
+            put(phrase)
+            continue
+        indent = len(phrase) - len(phrase.lstrip(" "))
+        words = phrase[indent:].split(" ")
+        words[0] = phrase[:indent] + words[0]
+        for word in words:
+            put(word)
+    return ("\n".join(lines + [line]) + "\n").encode()
+
+
+def folder_line(path):
+    """A folder's path over its maps, whatever the length of a build folder's."""
+    return laid_out_phrases([path])
+
+
 def listing(groups, heading=DROP_HEADING):
     """The list before the question: each folder's path, then its maps."""
     text = heading
     for folder, names in groups:
-        text += folder.encode() + b"\n" + b"".join(b"  " + n.encode() + b"\n" for n in names)
+        text += folder_line(folder) + b"".join(b"  " + n.encode() + b"\n" for n in names)
     return text
 
 
@@ -380,17 +423,9 @@ def made_line(name, made, mode="+", levels=SAMPLE_LEVELS):
 
 
 def laid_out(head, rest):
-    """A line of the drop mode as a console 80 columns wide shows it whole:
-    within 79 columns, else broken between the phrases of `rest` (after its
-    commas), each further line indented by four."""
-    lines, line = [], head
-    for phrase in [p + "," for p in rest.split(", ")[:-1]] + [rest.split(", ")[-1]]:
-        if len(line) + 1 + len(phrase) <= 79:
-            line += " " + phrase
-        else:
-            lines.append(line)
-            line = "    " + phrase
-    return ("\n".join(lines + [line]) + "\n").encode()
+    """A line of the drop mode: `head`, then the phrases of `rest` (after its
+    commas)."""
+    return laid_out_phrases([head] + [p + "," for p in rest.split(", ")[:-1]] + [rest.split(", ")[-1]])
 
 
 def converted_count(done, of):
@@ -472,10 +507,10 @@ def dropped_maps(h):
 
     # A line that is not + or - asks again; then every map is converted.
     expected = (unicode_banner() + listed + DROP_QUESTION + b"x\n" + DROP_QUESTION + b"+\n"
-                + b"\n" + here.encode() + b"\n"
+                + b"\n" + folder_line(here)
                 + made_line("cross.alm", "cross1 (2).alm") + made_line("shallow.alm", "shallow1.alm")
                 + made_line(CASTLE + ".alm", CASTLE + "1.alm")
-                + win["more"].encode() + b"\n"
+                + folder_line(win["more"])
                 + made_line(".alm", "map1.alm") + made_line("a.ALM", "a1.ALM") + made_line("b.alm", "b1.alm")
                 + converted_count(6, 6))
     expect_drop(h, "after +", args, [b"x\r", b"+\r", b"\r"], expected, 0)
@@ -491,13 +526,13 @@ def dropped_maps(h):
     # Dropped again, the folder's own results are told apart from its maps
     # by their bytes: only the maps are converted. (Wine's StrCmpLogicalW
     # puts "a1.ALM" before "a.ALM".)
-    expected = (unicode_banner() + DROP_HEADING + win["more"].encode() + b"\n"
+    expected = (unicode_banner() + DROP_HEADING + folder_line(win["more"])
                 + b"  .alm\n  a1.ALM: made earlier from a.ALM, left out\n  a.ALM\n"
                 + b"  b1.alm: made earlier from b.alm, left out\n  b.alm\n"
                 + b"  map1.alm: made earlier from .alm, left out\n"
                 + b"\nMaps this program made earlier from other maps of the list are left out.\n"
                 + b"To convert one of them again, drop it on its own.\n"
-                + DROP_QUESTION + b"-\n\n" + win["more"].encode() + b"\n"
+                + DROP_QUESTION + b"-\n\n" + folder_line(win["more"])
                 + made_line(".alm", "map1 (2).alm", "-") + made_line("a.ALM", "a1 (2).ALM", "-")
                 + made_line("b.alm", "b1 (2).alm", "-") + converted_count(3, 3))
     expect_drop(h, "the folder dropped again", [win["more"]], [b"-\r", b"\r"], expected, 0)
@@ -545,7 +580,7 @@ def dropped_numbered_maps(h):
     names = {n: "MAP3.ALM" if n == 3 else f"map{n}.alm" for n in numbers}
     made = {n: "map11 (2).alm" if n == 1 else "MAP31.ALM" if n == 3 else f"map{n}1.alm" for n in numbers}
     expected = (unicode_banner() + listing([(folder, [names[n] for n in numbers])]) + DROP_QUESTION + b"+\n"
-                + b"\n" + folder.encode() + b"\n" + b"".join(made_line(names[n], made[n]) for n in numbers)
+                + b"\n" + folder_line(folder) + b"".join(made_line(names[n], made[n]) for n in numbers)
                 + converted_count(12, 12))
     expect_drop(h, "a folder and one of its maps", [f"{folder}\\MAP3.ALM", folder], [b"+\r", b"\r"], expected, 0)
     expect_made_as_console_makes(h, [(f"maps/map{n}.alm", f"maps/{made[n]}") for n in numbers])
@@ -570,7 +605,7 @@ def dropped_maps_read_only_folder(h):
     try:
         folder = windows_path(h, h.path("game"))
         expected = (unicode_banner() + listing([(folder, ["castle.alm", "cross.alm"])]) + DROP_QUESTION + b"-\n"
-                    + b"\n" + folder.encode() + b"\n"
+                    + b"\n" + folder_line(folder)
                     + b"  castle.alm: not converted, no permission to write to this folder\n"
                     + b"  cross.alm: not converted, no permission to write to this folder\n"
                     + converted_count(0, 2)
@@ -609,7 +644,7 @@ def dropped_maps_full_disk(h):
         h.write("small/large.alm", large)
         folder = windows_path(h, small)
         expected = (unicode_banner() + listing([(folder, ["large.alm"])]) + DROP_QUESTION + b"+\n\n"
-                    + folder.encode() + b"\n"
+                    + folder_line(folder)
                     + b"  large.alm: not converted, the disk is full,\n    the unfinished new map was removed\n"
                     + converted_count(0, 1) + DISK_FULL_ADVICE)
         expect_drop(h, "a disk that fills", [folder], [b"+\r", b"\r"], expected, 1)
@@ -627,7 +662,7 @@ def dropped_maps_full_disk(h):
         for filler in ("small/a", "small/b"):
             h.write(filler, b"")
         expected = (unicode_banner() + listing([(folder, ["castle.alm"])]) + DROP_QUESTION + b"+\n\n"
-                    + folder.encode() + b"\n  castle.alm: not converted, the disk is full\n"
+                    + folder_line(folder) + b"  castle.alm: not converted, the disk is full\n"
                     + converted_count(0, 1) + DISK_FULL_ADVICE)
         expect_drop(h, "a disk full at the start", [f"{folder}\\castle.alm"], [b"+\r", b"\r"], expected, 1)
     finally:
@@ -658,15 +693,15 @@ def dropped_maps_temporary_folder(h):
         here = windows_path(h, h.dir)
         beside = windows_path(h, h.path("cross.alm"))
         expected = (unicode_banner() + DROP_HEADING
-                    + in_archive.encode() + b"\n  castle.alm: in a temporary folder, will not be converted\n"
-                    + here.encode() + b"\n  cross.alm\n"
+                    + folder_line(in_archive) + b"  castle.alm: in a temporary folder, will not be converted\n"
+                    + folder_line(here) + b"  cross.alm\n"
                     + b"\nMaps in a temporary folder were opened straight from an archive, and new\n"
                     + b"maps there would be lost. Extract the archive first (\"Extract All\"), then\n"
                     + b"drop the maps from the extracted folder.\n"
                     + DROP_QUESTION + b"+\n\n"
-                    + in_archive.encode() + b"\n  castle.alm: not converted,\n"
+                    + folder_line(in_archive) + b"  castle.alm: not converted,\n"
                     + b"    it is in a temporary folder (opened straight from an archive)\n"
-                    + here.encode() + b"\n" + made_line("cross.alm", "cross1.alm")
+                    + folder_line(here) + made_line("cross.alm", "cross1.alm")
                     + converted_count(1, 2))
         # Wine's C: comes before the Z: of the case's folder.
         expect_drop(h, "a map from a zip", [beside, in_archive + "\\castle.alm"], [b"+\r", b"\r"], expected, 1)
@@ -706,7 +741,7 @@ def dropped_maps_russian(h):
                 + laid_out(win["\u043a\u0430\u0440\u0442\u044b"] + ":", "карты (.alm) есть только во вложенных папках")
                 + ("\nВложенные папки не просматриваются: перетащите на программу сами папки\n"
                    + "с картами.\n").encode()
-                + RUSSIAN_QUESTION + b"+\n\n" + here.encode() + b"\n"
+                + RUSSIAN_QUESTION + b"+\n\n" + folder_line(here)
                 + ("  empty.alm: не преобразована, файл пустой\n"
                    "  notes.alm: не преобразована, файл не является картой\n"
                    "  nounits.alm -> nounits1.alm: секция юнитов не найдена,\n"
@@ -872,7 +907,7 @@ def dropped_maps_program_files(h):
         try:
             folder = windows_path(h, game)
             expected = (unicode_banner() + listing([(folder, ["castle.alm"])]) + DROP_QUESTION + b"+\n\n"
-                        + folder.encode() + b"\n  castle.alm: not converted, no permission to write to this folder\n"
+                        + folder_line(folder) + b"  castle.alm: not converted, no permission to write to this folder\n"
                         + converted_count(0, 1)
                         + b"\nOnly an administrator may write to folders under Program Files. Copy the\n"
                         + b"maps to a folder of your own, such as Documents, and drop them from there.\n")
@@ -921,7 +956,7 @@ def dropped_map_held_open(h):
             raise CaseFailed(f"the holder did not open the map (status {holder.poll()})")
         here = windows_path(h, h.dir)
         expected = (unicode_banner() + listing([(here, ["shallow.alm"])]) + DROP_QUESTION + b"+\n\n"
-                    + here.encode() + b"\n  shallow.alm: not converted, another program has it open\n"
+                    + folder_line(here) + b"  shallow.alm: not converted, another program has it open\n"
                     + converted_count(0, 1)
                     + b"\nClose the program that has the map open (such as the map editor), then drop\n"
                     + b"the map again.\n")
@@ -963,7 +998,7 @@ def dropped_kinds_map(h):
     here = windows_path(h, h.dir)
     win = windows_path(h, h.path("kinds.alm"))
     english = (unicode_banner() + listing([(here, ["kinds.alm"])]) + DROP_QUESTION + b"+\n\n"
-               + here.encode() + b"\n"
+               + folder_line(here)
                + b"  kinds.alm -> kinds1.alm: 11 monsters one level up, 1 already at level 4,\n"
                + b"    10 kept: no level 2, 3 or 4 known for their kind\n"
                + converted_count(1, 1)
@@ -977,7 +1012,7 @@ def dropped_kinds_map(h):
         raise CaseFailed("no ru_RU.UTF-8 locale: scripts/install-deps makes it")
     env = dict(h.env(), LC_ALL="ru_RU.UTF-8", LANG="ru_RU.UTF-8")
     russian = (unicode_banner() + listing([(here, ["kinds.alm"])], heading="\nКарты для преобразования:\n".encode())
-               + RUSSIAN_QUESTION + b"+\n\n" + here.encode() + b"\n"
+               + RUSSIAN_QUESTION + b"+\n\n" + folder_line(here)
                + ("  kinds.alm -> kinds1.alm: 11 монстров на уровень выше, 1 уже на 4-м уровне,\n"
                   "    10 оставлены как были: для их вида неизвестны уровни 2, 3 и 4\n"
                   "\nПреобразовано карт: 1 из 1.\n"
