@@ -5,7 +5,7 @@
 //   node zip_test.mjs --work DIR [--large yes]
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { createWriteStream, mkdirSync, readFileSync } from 'node:fs';
+import { createWriteStream, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { Writable } from 'node:stream';
 import { parseArguments } from './linux.mjs';
@@ -108,5 +108,7 @@ if (options.large === 'yes') {
   assert.deepEqual(read.map((entry) => entry.slice(0, 2)), [['large1.alm', big.size], ['after1.alm', after.length]]);
   assert.equal(read[1][3], sha(after));
   execFileSync('unzip', ['-tq', file]);
+  // Passed, its 4.4 GB go; a failed one stays to be looked at.
+  rmSync(file);
 }
 console.log('zip: passed');
