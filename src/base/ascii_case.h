@@ -23,4 +23,11 @@ constexpr bool equalIgnoringAsciiCase(std::basic_string_view<Char> a,
     return true;
 }
 
+// Whether `text` ends in `end`, the letters A to Z in either case.
+template <class Char>
+constexpr bool endsWithIgnoringAsciiCase(std::basic_string_view<Char> text,
+                                         std::type_identity_t<std::basic_string_view<Char>> end) {
+    return text.size() >= end.size() && equalIgnoringAsciiCase(text.substr(text.size() - end.size()), end);
+}
+
 }  // namespace kovastep

@@ -27,16 +27,9 @@ std::wstring twinMapName(std::wstring_view convertedPath, unsigned number) {
     return twinMapName<wchar_t>(convertedPath, number);
 }
 
-bool isMapName(std::wstring_view fileName) {
-    return fileName.size() >= kMapExtension.size() &&
-           equalIgnoringAsciiCase(fileName.substr(fileName.size() - kMapExtension.size()), kMapExtension);
-}
+bool isMapName(std::wstring_view fileName) { return endsWithIgnoringAsciiCase(fileName, kMapExtension); }
 
-bool hasZipExtension(std::wstring_view fileName) {
-    constexpr std::wstring_view kZipExtension = L".zip";
-    return fileName.size() >= kZipExtension.size() &&
-           equalIgnoringAsciiCase(fileName.substr(fileName.size() - kZipExtension.size()), kZipExtension);
-}
+bool hasZipExtension(std::wstring_view fileName) { return endsWithIgnoringAsciiCase(fileName, L".zip"); }
 
 std::wstring unfinishedMapName(std::wstring_view newMapPath) {
     std::wstring name(newMapPath);

@@ -211,10 +211,7 @@ public:
         return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     }
 
-    bool removeFile(const std::wstring& path) override {
-        const std::optional<WindowsName> name = windowsNameFor(path.c_str());
-        return name && name->kind == WindowsNameKind::DiskPath && DeleteFileW(name->name.c_str());
-    }
+    bool removeFile(const std::wstring& path) override { return platform::removeFile(path.c_str()); }
     FileStatus renameNewMap(const std::wstring& from, const std::wstring& to) override {
         return platform::renameWithoutReplacing(from.c_str(), to.c_str());
     }

@@ -30,12 +30,10 @@ FileCause causeOfErrno(int error) {
 
 namespace {
 
-FileCause causeOf(int error) { return causeOfErrno(error); }
-
 IoStep stepOf(ssize_t count) {
     if (count >= 0) return {static_cast<std::size_t>(count)};
     if (errno == EINTR) return {0, IoEnd::Interrupted};
-    return {0, IoEnd::Failed, causeOf(errno)};
+    return {0, IoEnd::Failed, causeOfErrno(errno)};
 }
 
 }  // namespace
@@ -63,12 +61,12 @@ OpenedSource openForReading(const PathChar* path) {
         ::nanosleep(&pause, nullptr);
         fd = ::open(path, kFlags);
     }
-    if (fd < 0) return {-1, SourceKind::File, causeOf(errno)};
+    if (fd < 0) return {-1, SourceKind::File, causeOfErrno(errno)};
     struct stat status {};
     if (::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode)) return {fd, SourceKind::Device};
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
-        const FileCause cause = causeOf(errno);
+        const FileCause cause = causeOfErrno(errno);
         ::close(fd);
         return {-1, SourceKind::File, cause};
     }
@@ -83,7 +81,7 @@ std::optional<std::uint64_t> regularFileSize(int fd) {
 
 CreatedFile createExclusively(const PathChar* path) {
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) return {-1, causeOf(errno)};
+    if (fd < 0) return {-1, causeOfErrno(errno)};
     return {fd};
 }
 
@@ -92,18 +90,18 @@ IoStep writeSome(int fd, const Byte* data, std::size_t size) { return stepOf(::w
 
 FileStatus syncToDevice(int fd) {
     struct stat status {};
-    if (::fstat(fd, &status) != 0) return FileStatus::failed(causeOf(errno));
+    if (::fstat(fd, &status) != 0) return FileStatus::failed(causeOfErrno(errno));
     if (!S_ISREG(status.st_mode)) return FileStatus::done();
     int synced = 0;
     do {
         synced = ::fdatasync(fd);
     } while (synced != 0 && errno == EINTR);
-    if (synced != 0) return FileStatus::failed(causeOf(errno));
+    if (synced != 0) return FileStatus::failed(causeOfErrno(errno));
     return FileStatus::done();
 }
 bool seekToStart(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0; }
 FileStatus closeFile(int fd) {
-    if (::close(fd) != 0) return FileStatus::failed(causeOf(errno));
+    if (::close(fd) != 0) return FileStatus::failed(causeOfErrno(errno));
     return FileStatus::done();
 }
 

@@ -59,12 +59,6 @@ FileCause causeOfWindowsError(unsigned long error) {
     }
 }
 
-namespace {
-
-FileCause causeOf(DWORD error) { return causeOfWindowsError(error); }
-
-}  // namespace
-
 // A path of any length opens in its extended form; a device opens as Windows
 // names it. A folder does not open: CreateFileW opens folders only when asked
 // to. Of the devices only NUL reads as a file, an empty one, as /dev/null.
@@ -73,7 +67,7 @@ OpenedSource openForReading(const PathChar* path) {
     if (!name) return {-1, SourceKind::File, FileCause::NotFound};
     const HANDLE handle =
         CreateFileW(name->name.c_str(), GENERIC_READ, kShareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return {-1, SourceKind::File, causeOf(GetLastError())};
+    if (handle == INVALID_HANDLE_VALUE) return {-1, SourceKind::File, causeOfWindowsError(GetLastError())};
     const bool file = GetFileType(handle) == FILE_TYPE_DISK || isNullDevice(*name);
     return {descriptorFor(handle, _O_RDONLY), file ? SourceKind::File : SourceKind::Device};
 }
@@ -90,7 +84,7 @@ CreatedFile createExclusively(const PathChar* path) {
     if (name->kind != WindowsNameKind::DiskPath) return {-1, FileCause::NameTaken};
     const HANDLE handle = CreateFileW(name->name.c_str(), GENERIC_WRITE, kShareMode, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return {-1, causeOf(GetLastError())};
+    if (handle == INVALID_HANDLE_VALUE) return {-1, causeOfWindowsError(GetLastError())};
     // Whatever else opened (a device this Windows still takes a plain name
     // for, a pipe or mailslot on a share) is closed before a byte is written.
     if (GetFileType(handle) != FILE_TYPE_DISK) {
@@ -126,14 +120,14 @@ IoStep writeSome(int fd, const Byte* data, std::size_t size) {
     const HANDLE handle = handleOf(fd);
     if (handle == INVALID_HANDLE_VALUE) return {0, IoEnd::Failed};
     DWORD written = 0;
-    if (!WriteFile(handle, data, ioSize(size), &written, nullptr)) return {0, IoEnd::Failed, causeOf(GetLastError())};
+    if (!WriteFile(handle, data, ioSize(size), &written, nullptr)) return {0, IoEnd::Failed, causeOfWindowsError(GetLastError())};
     return {written};
 }
 FileStatus syncToDevice(int fd) {
     const HANDLE handle = handleOf(fd);
     if (handle == INVALID_HANDLE_VALUE) return FileStatus::failed(FileCause::Unknown);
     if (GetFileType(handle) != FILE_TYPE_DISK) return FileStatus::done();
-    if (!FlushFileBuffers(handle)) return FileStatus::failed(causeOf(GetLastError()));
+    if (!FlushFileBuffers(handle)) return FileStatus::failed(causeOfWindowsError(GetLastError()));
     return FileStatus::done();
 }
 
@@ -157,7 +151,7 @@ FileStatus renameWithoutReplacing(const PathChar* from, const PathChar* to) {
     if (!source || !target) return FileStatus::failed(FileCause::NotFound);
     if (target->kind != WindowsNameKind::DiskPath) return FileStatus::failed(FileCause::NameTaken);
     if (!MoveFileExW(source->name.c_str(), target->name.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        return FileStatus::failed(causeOf(GetLastError()));
+        return FileStatus::failed(causeOfWindowsError(GetLastError()));
     }
     return FileStatus::done();
 }

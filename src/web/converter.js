@@ -180,10 +180,12 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
     };
     for (var next = 0; ; next++) {
       var bytes = next < slices.length ? slices[next] : null;
+      var inPlace = false;
       if (!bytes) {
         if (at >= file.size) break;
         try {
           bytes = await readSlice(at);
+          inPlace = true;
         } catch (error) {
           if (error instanceof KovastepStopped) return leave({ stopped: true });
           if (error instanceof KovastepNoMemory) return leave({ tooLarge: true });
@@ -198,7 +200,9 @@ Module['convertFile'] = async function (file, mode, sliceSize, chosen, watch) {
       // Asked again: the module's memory may have moved since the last call.
       place = Module['_kovastep_slice_buffer'](bytes.length);
       if (!place) return { tooLarge: true };
-      HEAPU8.set(bytes, place);
+      // A slice just read is there already, put by its read; those read
+      // for the header check are put there now.
+      if (!inPlace) HEAPU8.set(bytes, place);
       // The bytes made final may begin with one or two the last block held
       // back, and end short of the block by those held back now.
       var made = finalBytes(Module['_kovastep_convert_block'](bytes.length));
