@@ -112,8 +112,8 @@ constexpr std::array<Named<Phrase>, 19> kPhrases = {{
     {Phrase::MadeEarlierFrom, {"made earlier from {0}, left out", "уже сделана из {0}, пропускается"}},
     {Phrase::OriginalUnreadable,
      {"may have been made from {0}, which could not be read: close the program that has it open, then drop again",
-      "возможно, сделана из {0}, а ту не удалось прочитать: закройте программу, в которой она открыта, и перетащите "
-      "карты ещё раз"}},
+      "возможно, сделана из {0}, но прочитать {0} не удалось: закройте программу, в которой открыта эта карта, и "
+      "перетащите карты ещё раз"}},
     {Phrase::NoMapsInFolder, {"no maps (.alm) in this folder", "в этой папке нет карт (.alm)"}},
     {Phrase::MapsOnlyBelow, {"maps (.alm) only in its sub-folders", "карты (.alm) есть только во вложенных папках"}},
     {Phrase::MapsConverted, {"Maps converted: {0} of {1}.\n", "Преобразовано карт: {0} из {1}.\n"}},
@@ -152,9 +152,9 @@ constexpr std::array<Named<MapFate>, 25> kReasons = {{
     {MapFate::NameTooLong,
      {"the new name {0} would be too long: rename the map shorter, or move it to a shorter folder",
       "новое имя {0} было бы слишком длинным: сократите имя карты или перенесите её в папку с путём покороче"}},
-    {MapFate::NoFreeName, {"every free name for its new map is taken", "все свободные имена для новой карты заняты"}},
+    {MapFate::NoFreeName, {"every name for its new map, up to (9999), is taken", "заняты все имена для новой карты, вплоть до (9999)"}},
     {MapFate::DeviceName,
-     {"Windows keeps this name for a device: rename the map", "Windows отводит это имя устройству: переименуйте карту"}},
+     {"Windows keeps this name for a device: rename the map", "Windows считает это имя именем устройства: переименуйте карту"}},
     {MapFate::ZipArchive,
      {"this is a zip archive: extract it first (\"Extract All\"), then drop the maps",
       "это zip-архив: сначала извлеките его (\"Извлечь все\"), затем перетащите карты"}},

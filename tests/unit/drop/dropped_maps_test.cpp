@@ -363,7 +363,7 @@ TEST(TrueReasonTest, DeviceNamesZipsAndNoFreeName) {
     for (const char* line : {"  aux.alm: not converted, Windows keeps this name for a device: rename the map\n",
                              "  maps.zip: not converted,\n"
                              "    this is a zip archive: extract it first (\"Extract All\"), then drop the maps\n",
-                             "  full.alm: not converted, every free name for its new map is taken\n"}) {
+                             "  full.alm: not converted, every name for its new map, up to (9999), is taken\n"}) {
         EXPECT_NE(drop.screen.find(line), std::string::npos) << line << "\n" << drop.screen;
     }
     ASSERT_EQ(host.conversions.size(), 1u) << "only the zip is read";
